@@ -1,0 +1,3 @@
+#include "app/vellora.h"
+
+void InitVellora() {}

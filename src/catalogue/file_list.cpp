@@ -1,0 +1,36 @@
+#include "catalogue/file_list.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "host/vinfo.h"
+
+namespace {
+constexpr int kPreviewPictureRoom = 5;
+constexpr int kPreviewSoundRoom = 1;
+char* g_previewPictures[kPreviewPictureRoom];
+char* g_previewSounds[kPreviewSoundRoom];
+}  // namespace
+
+int CreateFileNameBuffer(char**& lpList, int& nCount) {
+    if (nCount <= 0) return 0;
+    lpList = static_cast<char**>(std::calloc(static_cast<size_t>(nCount), sizeof(char*)));
+    return lpList != nullptr ? 1 : 0;
+}
+
+void DeleteFileNameBuffer(char** lpList, int& nCount) {
+    if (lpList == nullptr) return;
+    for (int i = 0; i < nCount; ++i) std::free(lpList[i]);
+    std::free(lpList);
+}
+
+void SetPreviewFileNameBuffer(int nSelect) {
+    VINFO* lpVInfo = GetVInfo();
+    if (nSelect == 1) {
+        std::memset(g_previewPictures, 0, sizeof g_previewPictures);
+        lpVInfo->lpPictureList = g_previewPictures;
+    } else {
+        std::memset(g_previewSounds, 0, sizeof g_previewSounds);
+        lpVInfo->lpSoundList = g_previewSounds;
+    }
+}

@@ -1,0 +1,8 @@
+// The display objects of the run: one device, the primary and back surfaces.
+#pragma once
+
+#include "platform/display.h"
+
+extern platform::display::Device* DDObject;
+extern platform::display::Surface* DDPrimary;
+extern platform::display::Surface* DDBack;

@@ -1,0 +1,3 @@
+#include "display/slideshow.h"
+
+int ScreenSaverStep(HWND /*hWnd*/) { return 1; }

@@ -1,0 +1,44 @@
+#include "host/frame_loop.h"
+
+#include "display/dd_objects.h"
+#include "display/slideshow.h"
+#include "host/host_services.h"
+#include "platform/clock.h"
+#include "platform/messages.h"
+
+uint32_t dwLastFrameTime = 0;
+
+FrameCalls ShowFrameCalls(HWND hWnd) {
+    return FrameCalls{
+        [] { return DDObject != nullptr && DDPrimary != nullptr && DDBack != nullptr; },
+        [hWnd] { ScreenSaverStep(hWnd); },
+        [hWnd] { PresentBackSurface(hWnd); },
+    };
+}
+
+void RunFrameLoop(const FrameCalls& calls) {
+    using platform::clock::Tick;
+    const int nPeriod = GetVInfo()->nFramePeriod;
+    uint32_t dwStart = Tick();
+    for (;;) {
+        platform::Message msg;
+        if (platform::messages::Peek(msg)) {
+            if (msg.message == platform::WM_QUIT) break;
+            platform::messages::Dispatch(msg);
+            continue;
+        }
+        if (!calls.displayReady()) {
+            DebugTrace("%s[%d] KorvoDXSDK 終了確認待ち => DD(%d)/WND(%d)", "korvoDXSDK", __LINE__,
+                       DDObject != nullptr, GetVInfo()->hWnd != nullptr);
+            continue;
+        }
+        calls.step();
+        calls.present();
+        // The start mark is taken before the sleep, so the sleep counts into the next frame
+        // and frames alternate between about one period and about one step long.
+        dwLastFrameTime = Tick() - dwStart;
+        dwStart = Tick();
+        int nRest = nPeriod - static_cast<int>(dwLastFrameTime);
+        if (nRest > 0) platform::clock::Sleep(static_cast<uint32_t>(nRest));
+    }
+}

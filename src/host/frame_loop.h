@@ -1,0 +1,27 @@
+// The frame loop: messages first, then one slideshow step, a present and the pacing sleep.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "host/vinfo.h"
+
+// Milliseconds measured for the last frame.
+extern uint32_t dwLastFrameTime;
+
+// What one turn of the loop calls; the show passes the real ones, tests their own.
+struct FrameCalls {
+    std::function<bool()> displayReady;  // the device, primary and back surfaces all exist
+    std::function<void()> step;          // one slideshow step
+    std::function<void()> present;       // the back surface to the screen
+};
+
+// The calls of the real show for the window.
+FrameCalls ShowFrameCalls(HWND hWnd);
+
+// Runs until WM_QUIT is read. The period is read once at the start.
+void RunFrameLoop(const FrameCalls& calls);
+
+// Copies the back surface to the window (full screen or preview); a lost surface is restored
+// and nothing is retried in that frame.
+void PresentBackSurface(HWND hWnd);

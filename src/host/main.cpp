@@ -1,0 +1,3 @@
+#include "host/winmain.h"
+
+int main(int argc, char** argv) { return WinMain(argc, argv); }

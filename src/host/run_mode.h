@@ -1,0 +1,14 @@
+// The run mode from the screen-saver command line.
+#pragma once
+
+// 1 when the argument, after one optional leading '-' or '/', starts with the letter
+// (ASCII case ignored); the rest of the argument does not count.
+int IsCmdOption(const char* lpszArg, const char* lpszLetter);
+
+// The RunMode of the command line (argc and argv as main gets them); writes the mode's line to
+// the debug output.
+int GetRunMode(int argc, char** argv);
+
+// The preview's parent window: the second argument as a decimal number, or hexadecimal with a
+// 0x prefix; a missing argument or one that is no number reads as 0.
+unsigned long GetPreviewParent(int argc, char** argv);

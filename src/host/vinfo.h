@@ -1,0 +1,94 @@
+// VInfo: the one record of settings and run-time state that every part of the show shares.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/gdi.h"
+#include "platform/window.h"
+
+namespace platform::system {
+struct InstanceLock;
+}
+
+// Room for a path of the system's length limit (4095 bytes) and its terminator.
+constexpr int MAX_PATH_BUFFER = 4096;
+
+// Room for the CD track table.
+constexpr int MAX_TRACK_COUNT = 128;
+
+enum RunMode : int {
+    MODE_SCREENSAVER = 0,
+    MODE_CONFIG = 1,
+    MODE_PREVIEW = 2,
+    MODE_OTHER = 4,
+};
+
+using HWND = platform::Window*;
+
+// Fields in the order the show has always kept them.
+struct VINFO {
+    void* hInst;
+    HWND hWnd;
+    platform::system::InstanceLock* hMutex;
+    int bEndFlag;
+    uint32_t dwShowTick;
+    int bWaiting;
+    int nScrnWidth;
+    int nScrnHeight;
+    int nRunMode;
+    int nFramePeriod;
+    int nPrintFileName;
+    int bWipeLoaded;
+    platform::gdi::Object* hBlackBrush;
+    platform::gdi::LogFont lfFont;
+    platform::gdi::ChooseFont cfFont;
+    int nVerticalMargin;
+    platform::gdi::Object* hFont;
+    platform::gdi::Object* hOldFont;
+    char szPictureFolder[MAX_PATH_BUFFER];
+    char szOldPictureFolder[MAX_PATH_BUFFER];
+    char** lpPictureList;
+    int bPictureLowerFolder;
+    int bAfterImage;
+    int nPictureCount;
+    int nPicturePos;
+    int nDrawSpeed;
+    int nDrawPosition;
+    int nPoseSecond;
+    int nChangeSecond;
+    int nDisplayOrder;
+    int nDisplayFileKind;
+    int nMaxSearchFileNum;
+    struct {
+        int x;
+        int y;
+        int width;
+        int height;
+    } rcPicture;
+    int nEffect;
+    int nSoundMedia;
+    int nSoundOrder;
+    int nSoundCount;
+    int nSoundPos;
+    int nPlaySoundFlag;
+    char szSoundFolder[MAX_PATH_BUFFER];
+    char** lpSoundList;
+    int bSoundLowerFolder;
+    void* fpM3u;  // the open play list (a FILE*), owned by the play-list reader
+    char szM3uSoundFileName[MAX_PATH_BUFFER];
+    int* lpTrackOrder;
+    int nTrackOrder[MAX_TRACK_COUNT];
+};
+
+// The record's address.
+VINFO* GetVInfo();
+
+// Zeroes the record, then sets the start-up defaults (640 x 480, 30 ms per frame).
+void InitVInfo();
+
+// Frees the instance lock, the lists (not in the small preview), the caption font and the
+// black brush, emptying each; safe to call again.
+void ReleaseVInfo();
+
+// Preview mode with a drawing area below 200 pixels in both directions.
+int IsSmallPreview();

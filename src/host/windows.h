@@ -1,0 +1,23 @@
+// The show's two windows and their procedures: what ends the show and how a run ends.
+#pragma once
+
+#include <cstdint>
+
+#include "host/vinfo.h"
+
+constexpr int MOUSE_MOVE_LIMIT = 30;
+
+// The full-screen pop-up; 1 with the window stored, or 0.
+int CreateFullWindow(void* hInstance, HWND* lphWnd);
+
+// The child window filling the preview pane of another program's window; 1 or 0.
+int CreatePreviewWindow(void* hInstance, unsigned long hParent, HWND* lphWnd);
+
+intptr_t ScreenSaverFullWindowProc(HWND hWnd, uint32_t uMsg, uintptr_t wParam, intptr_t lParam);
+intptr_t ScreenSaverPreviewWindowProc(HWND hWnd, uint32_t uMsg, uintptr_t wParam, intptr_t lParam);
+
+// The shared end of a run: closes playing music, releases VInfo, posts WM_QUIT.
+void OnDestroyWindow();
+
+// Posts WM_CLOSE to the window when the key is Escape (27).
+void PostCloseOnEscape(uintptr_t nKeyCode, HWND hWnd);

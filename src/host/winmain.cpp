@@ -1,0 +1,108 @@
+// Flow of control of a run:
+//   InitVInfo and the settings; the single-instance lock (a second copy ends here with 0);
+//   the run mode from the first argument. Configure mode shows the settings dialog and ends.
+//   Otherwise the drawing window (full-screen pop-up, or a child of the preview pane) and
+//   its display set-up are made, the picture list is built, and the frame loop runs until the
+//   window's end posts WM_QUIT: input posts WM_CLOSE, which releases the display and destroys
+//   the window; WM_DESTROY closes the music, releases VInfo and posts WM_QUIT.
+#include "host/winmain.h"
+
+#include "app/vellora.h"
+#include "dialogs/config_dialog.h"
+#include "display/dd_objects.h"
+#include "display/dd_setup.h"
+#include "host/frame_loop.h"
+#include "host/host_services.h"
+#include "host/run_mode.h"
+#include "host/windows.h"
+#include "platform/gdi.h"
+#include "platform/system.h"
+#include "platform/window.h"
+
+namespace {
+
+constexpr const char* kProductName = "Vellora-DX";
+constexpr const char* kWindowError = "Window 生成エラー";
+constexpr const char* kDisplayError = "ダイレクトドローの初期化に失敗しました";
+
+int g_module;  // stands for the module instance; only its identity matters
+
+// Reports the failure (when there is a message), releases VInfo and gives the exit status 0.
+int ErrorEnd(HWND hWnd, const char* lpszMessage) {
+    if (lpszMessage != nullptr) ErrorMessageBox(hWnd, lpszMessage);
+    DebugTrace("%s[%d] エラー 終了", "korvoDXSDK", __LINE__);
+    ReleaseVInfo();
+    return 0;
+}
+
+// Makes the preview child window and its display set-up; 0 and the error end on failure.
+int StartPreview(unsigned long hParent, HWND* lphWnd) {
+    VINFO* lpVInfo = GetVInfo();
+    int nWidth = 0;
+    int nHeight = 0;
+    platform::window::ForeignClientSize(hParent, nWidth, nHeight);
+    lpVInfo->nScrnWidth = nWidth;
+    lpVInfo->nScrnHeight = nHeight;
+    DebugTrace("PARENTWND => %lu / WIDTH => %d / HEIGHT => %d", hParent, nWidth, nHeight);
+    if (!CreatePreviewWindow(lpVInfo->hInst, hParent, lphWnd)) return ErrorEnd(nullptr, kWindowError);
+    DebugTrace("WINDOW生成OK => %p", static_cast<void*>(*lphWnd));
+    if (!DDInitWindow(*lphWnd)) return ErrorEnd(*lphWnd, kDisplayError);
+    DebugTrace("DD生成OK => %p", static_cast<void*>(*lphWnd));
+    platform::window::Show(*lphWnd);
+    return 1;
+}
+
+// Makes the full-screen window and its display set-up; 0 and the error end on failure.
+int StartFullScreen(HWND* lphWnd) {
+    if (!CreateFullWindow(GetVInfo()->hInst, lphWnd)) return ErrorEnd(nullptr, kWindowError);
+    if (!DDInitFullScreen(*lphWnd)) return ErrorEnd(*lphWnd, kDisplayError);
+    platform::window::Show(*lphWnd);
+    return 1;
+}
+
+}  // namespace
+
+int WinMain(int argc, char** argv) {
+    InitVInfo();
+    platform::system::OpenWindowSystem();
+    InitKorvoDXSDK();
+    VINFO* lpVInfo = GetVInfo();
+    lpVInfo->hInst = &g_module;
+    DebugTrace("hInst => %p", lpVInfo->hInst);
+
+    lpVInfo->hMutex = platform::system::AcquireInstanceLock(kProductName);
+    if (lpVInfo->hMutex == nullptr) return 0;
+
+    lpVInfo->nRunMode = GetRunMode(argc, argv);
+    unsigned long hParent = 0;
+    switch (lpVInfo->nRunMode) {
+        case MODE_CONFIG:
+            ShowConfigDialog(lpVInfo->hInst);
+            return 1;
+        case MODE_PREVIEW:
+            hParent = GetPreviewParent(argc, argv);
+            break;
+        case MODE_SCREENSAVER:
+            break;
+        default:
+            return 0;
+    }
+
+    lpVInfo->hBlackBrush = platform::gdi::CreateSolidBrush(platform::gdi::Rgb(0, 0, 0));
+    HWND hWnd = nullptr;
+    int nStarted = hParent != 0 ? StartPreview(hParent, &hWnd) : StartFullScreen(&hWnd);
+    if (!nStarted) return 0;
+
+    lpVInfo->hWnd = hWnd;
+    CreateKorvoDXSDK();
+    if (DDBack == nullptr || lpVInfo->hWnd == nullptr) {
+        DebugTrace("%s[%d] 生成エラー！！=> DD(%d)/WND(%d)", "korvoDXSDK", __LINE__, DDBack != nullptr,
+                   lpVInfo->hWnd != nullptr);
+        return ErrorEnd(nullptr, nullptr);
+    }
+    if (lpVInfo->nRunMode != MODE_PREVIEW) platform::window::ShowCursor(false);
+
+    RunFrameLoop(ShowFrameCalls(hWnd));
+    DebugTrace("%s[%d] 正常終了", "korvoDXSDK", __LINE__);
+    return 1;
+}

@@ -1,0 +1,71 @@
+#include "platform/gdi.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <cmath>
+
+#include "platform/gdi_objects.h"
+#include "platform/qt_app.h"
+
+namespace platform::gdi {
+
+int ScreenDpiY() {
+    if (!qt::HasApplication()) return 96;
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr) return 96;
+    int dpi = static_cast<int>(std::lround(screen->logicalDotsPerInchY()));
+    return dpi > 0 ? dpi : 96;
+}
+
+Object* CreateFontIndirect(const LogFont& logFont) {
+    auto* font = new Object(Object::Kind::Font);
+    font->font = logFont;
+    font->font.lfFaceName[LF_FACESIZE - 1] = '\0';
+    return font;
+}
+
+Object* CreateSolidBrush(ColorRef color) {
+    auto* brush = new Object(Object::Kind::Brush);
+    brush->color = color;
+    return brush;
+}
+
+void DeleteObject(Object* object) { delete object; }
+
+DeviceContext* GetDC(Window* window) {
+    auto* dc = new DeviceContext();
+    dc->window = window;
+    return dc;
+}
+
+void ReleaseDC(Window* /*window*/, DeviceContext* dc) { delete dc; }
+
+Object* SelectObject(DeviceContext* dc, Object* object) {
+    if (dc == nullptr || object == nullptr) return nullptr;
+    Object** slot = nullptr;
+    switch (object->kind) {
+        case Object::Kind::Font: slot = &dc->font; break;
+        case Object::Kind::Brush: slot = &dc->brush; break;
+        case Object::Kind::Pen: slot = &dc->pen; break;
+    }
+    Object* previous = *slot;
+    *slot = object;
+    return previous;
+}
+
+int GetDeviceCaps(DeviceContext* /*dc*/, int index) {
+    if (index == LOGPIXELSX || index == LOGPIXELSY) return ScreenDpiY();
+    return 0;
+}
+
+int MulDiv(int number, int numerator, int denominator) {
+    if (denominator == 0) return -1;
+    long long product = static_cast<long long>(number) * numerator;
+    long long half = (denominator > 0 ? denominator : -static_cast<long long>(denominator)) / 2;
+    bool negative = (product < 0) != (denominator < 0);
+    long long magnitude = (product < 0 ? -product : product) + half;
+    long long quotient = magnitude / (denominator < 0 ? -static_cast<long long>(denominator) : denominator);
+    return static_cast<int>(negative ? -quotient : quotient);
+}
+
+}  // namespace platform::gdi

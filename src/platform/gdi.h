@@ -1,0 +1,84 @@
+// Device contexts, fonts and brushes: the drawing vocabulary the show uses on its surfaces.
+#pragma once
+
+#include <cstdint>
+
+namespace platform {
+struct Window;
+}
+
+namespace platform::gdi {
+
+// Colours are 0x00BBGGRR: red in the low byte, as the settings file stores them.
+using ColorRef = uint32_t;
+constexpr ColorRef Rgb(uint8_t r, uint8_t g, uint8_t b) {
+    return static_cast<ColorRef>(r) | (static_cast<ColorRef>(g) << 8) | (static_cast<ColorRef>(b) << 16);
+}
+
+constexpr int LF_FACESIZE = 32;
+
+// A font description. The height follows the usual sign rule: negative is the character
+// height in pixels, positive the cell height, 0 a default size.
+struct LogFont {
+    int32_t lfHeight = 0;
+    int32_t lfWidth = 0;
+    int32_t lfEscapement = 0;
+    int32_t lfOrientation = 0;
+    int32_t lfWeight = 0;
+    uint8_t lfItalic = 0;
+    uint8_t lfUnderline = 0;
+    uint8_t lfStrikeOut = 0;
+    uint8_t lfCharSet = 0;
+    uint8_t lfOutPrecision = 0;
+    uint8_t lfClipPrecision = 0;
+    uint8_t lfQuality = 0;
+    uint8_t lfPitchAndFamily = 0;
+    char lfFaceName[LF_FACESIZE] = {};
+};
+
+// The font-choice record kept beside the caption font; only its colour is used.
+struct ChooseFont {
+    uint32_t lStructSize = 0;
+    Window* hwndOwner = nullptr;
+    void* hDC = nullptr;
+    LogFont* lpLogFont = nullptr;
+    int32_t iPointSize = 0;
+    uint32_t Flags = 0;
+    ColorRef rgbColors = 0;
+    intptr_t lCustData = 0;
+    void* lpfnHook = nullptr;
+    const char* lpTemplateName = nullptr;
+    void* hInstance = nullptr;
+    char* lpszStyle = nullptr;
+    uint16_t nFontType = 0;
+    int32_t nSizeMin = 0;
+    int32_t nSizeMax = 0;
+};
+
+struct Object;  // a font, brush or pen
+struct DeviceContext;
+
+// Makes a font from its description; never fails (a missing face is matched at drawing time).
+Object* CreateFontIndirect(const LogFont& logFont);
+// A solid brush of one colour.
+Object* CreateSolidBrush(ColorRef color);
+// Frees a font, brush or pen made here; nullptr is ignored.
+void DeleteObject(Object* object);
+
+// A device context of the window, or of the screen for nullptr. Release it with ReleaseDC.
+DeviceContext* GetDC(Window* window);
+void ReleaseDC(Window* window, DeviceContext* dc);
+
+// Selects a font, brush or pen into the context and returns the one of the same kind it
+// replaces (nullptr when none was selected).
+Object* SelectObject(DeviceContext* dc, Object* object);
+
+enum : int { LOGPIXELSX = 88, LOGPIXELSY = 90 };
+// Logical resolution in dots per inch: the screen's when a display is open, else 96.
+int GetDeviceCaps(DeviceContext* dc, int index);
+
+// number * numerator / denominator rounded to the nearest integer (halves away from zero);
+// -1 when the denominator is 0.
+int MulDiv(int number, int numerator, int denominator);
+
+}  // namespace platform::gdi

@@ -1,0 +1,65 @@
+// The window-message queue: input, activation changes and music completion notices all
+// arrive here, and the frame loop takes them one at a time between frames.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+namespace platform {
+
+struct Window;
+
+// A window procedure: handles one message and returns its result.
+using WindowProc = intptr_t (*)(Window* window, uint32_t message, uintptr_t wParam, intptr_t lParam);
+
+struct Message {
+    Window* window = nullptr;
+    uint32_t message = 0;
+    uintptr_t wParam = 0;
+    intptr_t lParam = 0;
+};
+
+// Message numbers the window procedures handle.
+enum : uint32_t {
+    WM_CREATE = 0x0001,
+    WM_DESTROY = 0x0002,
+    WM_CLOSE = 0x0010,
+    WM_QUIT = 0x0012,
+    WM_ACTIVATEAPP = 0x001C,
+    WM_HELP = 0x0053,
+    WM_CONTEXTMENU = 0x007B,
+    WM_KEYDOWN = 0x0100,
+    WM_SYSCOMMAND = 0x0112,
+    WM_MOUSEMOVE = 0x0200,
+    WM_LBUTTONDOWN = 0x0201,
+    WM_RBUTTONDOWN = 0x0204,
+    WM_MBUTTONDOWN = 0x0207,
+    MM_MCINOTIFY = 0x03B9,
+};
+
+namespace messages {
+
+// Appends a message to the queue; safe from any thread.
+void Post(Window* window, uint32_t message, uintptr_t wParam, intptr_t lParam);
+
+// Calls the window's procedure at once (main thread only); 0 when the window is gone.
+intptr_t Send(Window* window, uint32_t message, uintptr_t wParam, intptr_t lParam);
+
+// Lets the window system deliver its pending events (they become posted messages), then
+// removes the oldest message into `out`. Returns false when the queue is empty.
+bool Peek(Message& out);
+
+// Posts WM_QUIT with the exit code as wParam.
+void PostQuit(int exitCode);
+
+// Hands a message to its window's procedure; messages for destroyed windows are dropped.
+intptr_t Dispatch(const Message& message);
+
+// Drops every queued message (tests start from an empty queue).
+void Clear();
+
+// The window system's event pump, run at the start of every Peek (empty: none).
+void SetPump(std::function<void()> pump);
+
+}  // namespace messages
+}  // namespace platform

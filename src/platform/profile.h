@@ -1,0 +1,30 @@
+// The INI ("private profile") functions over a settings file.
+//
+// Reading: a missing file, section or key, or an empty value, gives the default. Section and
+// key names match without regard to ASCII case; values are trimmed of blanks and tabs, and a
+// value in double quotes loses the quotes. A file that is not valid UTF-8 is read as CP932.
+// Writing: creates file, section or key as needed, replaces the value of an existing key and
+// leaves every other line byte for byte. A CP932 file is turned into UTF-8 as a whole on its
+// first write. The file is replaced atomically (temporary file, fsync, rename), so it is
+// always either the old or the new file; a read-only file is left alone.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace platform::profile {
+
+// The decimal number the value begins with (a leading minus allowed), 0 when it begins with
+// no number, the default when absent or empty. Values beyond the int range are clamped.
+int GetInt(const char* section, const char* key, int defaultValue, const std::string& path);
+
+// Copies the value (or the default) into `buffer`, cut to size - 1 bytes at a character
+// boundary, and returns the number of bytes copied.
+size_t GetString(const char* section, const char* key, const char* defaultValue, char* buffer,
+                 size_t size, const std::string& path);
+
+// Writes key=value into the section. Returns false when the file could not be replaced
+// (read-only file, unwritable folder); nothing is changed then.
+bool WriteString(const char* section, const char* key, const char* value, const std::string& path);
+
+}  // namespace platform::profile

@@ -1,0 +1,42 @@
+#include "platform/qt_app.h"
+
+#include <QApplication>
+
+// Xlib after Qt: its macros (Status, Bool) clash with Qt's names.
+#include <X11/Xlib.h>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/messages.h"
+
+namespace platform::qt {
+namespace {
+// Qt aborts when its platform plugin finds no display, so look first.
+bool DisplayReachable() {
+    const char* platformName = std::getenv("QT_QPA_PLATFORM");
+    if (platformName != nullptr && platformName[0] != '\0' && std::strncmp(platformName, "xcb", 3) != 0) {
+        return true;
+    }
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) return false;
+    XCloseDisplay(display);
+    return true;
+}
+}  // namespace
+
+bool EnsureApplication() {
+    if (QCoreApplication::instance() != nullptr) return true;
+    if (!DisplayReachable()) return false;
+    static int argc = 1;
+    static char name[] = "vellora-dx";
+    static char* argv[] = {name, nullptr};
+    // Lives for the rest of the process, as the window system connection does.
+    new QApplication(argc, argv);
+    // Window-system events reach the show as messages, delivered whenever the queue is read.
+    messages::SetPump([] { QCoreApplication::processEvents(); });
+    return true;
+}
+
+bool HasApplication() { return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr; }
+
+}  // namespace platform::qt

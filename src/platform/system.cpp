@@ -1,0 +1,100 @@
+#include "platform/system.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <QMessageBox>
+#include <QString>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/qt_app.h"
+
+namespace platform::system {
+
+struct InstanceLock {
+    int fd = -1;
+};
+
+namespace {
+std::string g_exeOverride;
+std::function<int(const BoxRequest&)> g_answerer;
+}  // namespace
+
+std::string ExecutablePath() {
+    if (!g_exeOverride.empty()) return g_exeOverride;
+    std::vector<char> buffer(4096);
+    for (;;) {
+        ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size());
+        if (n < 0) return std::string();
+        if (static_cast<size_t>(n) < buffer.size()) return std::string(buffer.data(), static_cast<size_t>(n));
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+void OverrideExecutablePath(const std::string& path) { g_exeOverride = path; }
+
+std::string InstanceLockPath(const char* name) {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime != nullptr && runtime[0] == '/' && access(runtime, W_OK) == 0) {
+        return std::string(runtime) + "/" + name + ".lock";
+    }
+    const char* tmp = std::getenv("TMPDIR");
+    std::string folder = (tmp != nullptr && tmp[0] == '/') ? tmp : "/tmp";
+    return folder + "/" + name + "-" + std::to_string(getuid()) + ".lock";
+}
+
+InstanceLock* AcquireInstanceLock(const char* name) {
+    std::string path = InstanceLockPath(name);
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) return nullptr;
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return nullptr;
+    }
+    return new InstanceLock{fd};
+}
+
+void ReleaseInstanceLock(InstanceLock* lock) {
+    if (lock == nullptr) return;
+    flock(lock->fd, LOCK_UN);
+    ::close(lock->fd);
+    delete lock;
+}
+
+int MessageBox(Window* /*owner*/, const char* text, const char* caption, BoxStyle style) {
+    BoxRequest request{text ? text : "", caption ? caption : "", style};
+    if (g_answerer) return g_answerer(request);
+    if (!qt::EnsureApplication()) {
+        // No display to show it on: the text still reaches whoever started the program.
+        std::fprintf(stderr, "%s: %s\n", request.caption.c_str(), request.text.c_str());
+        return style == BoxStyle::Ok ? IDOK : IDCANCEL;
+    }
+    QMessageBox box;
+    box.setWindowTitle(QString::fromUtf8(request.caption));
+    box.setText(QString::fromUtf8(request.text));
+    if (style == BoxStyle::OkCancelQuestion) {
+        box.setIcon(QMessageBox::Question);
+        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+        box.setEscapeButton(QMessageBox::Cancel);
+        return box.exec() == QMessageBox::Ok ? IDOK : IDCANCEL;
+    }
+    box.setStandardButtons(QMessageBox::Ok);
+    box.exec();
+    return IDOK;
+}
+
+void SetMessageBoxAnswerer(std::function<int(const BoxRequest&)> answerer) {
+    g_answerer = std::move(answerer);
+}
+
+bool OpenWindowSystem() { return qt::EnsureApplication(); }
+
+void DebugOutput(const char* text) {
+    std::fputs(text ? text : "", stderr);
+    std::fflush(stderr);
+}
+
+}  // namespace platform::system

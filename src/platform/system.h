@@ -1,0 +1,52 @@
+// System services: the executable's own path, the single-instance lock, message boxes,
+// links, and debug output.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace platform {
+struct Window;
+}
+
+namespace platform::system {
+
+// Full path of the running executable (tests may override it to place the INI file).
+std::string ExecutablePath();
+void OverrideExecutablePath(const std::string& path);  // empty: the real path again
+
+// The single-instance lock: an advisory lock on "<name>.lock" in $XDG_RUNTIME_DIR (else the
+// temporary folder, with the user id in the name). The system frees it when the process ends.
+struct InstanceLock;
+// Takes the lock; nullptr when another process holds it (or it cannot be made).
+InstanceLock* AcquireInstanceLock(const char* name);
+// Frees the lock; nullptr is ignored.
+void ReleaseInstanceLock(InstanceLock* lock);
+// The lock file's path for a name (where AcquireInstanceLock puts it).
+std::string InstanceLockPath(const char* name);
+
+enum class BoxStyle { Ok, OkCancelQuestion };
+enum : int { IDOK = 1, IDCANCEL = 2 };
+
+struct BoxRequest {
+    std::string text;
+    std::string caption;
+    BoxStyle style = BoxStyle::Ok;
+};
+
+// A modal message box; returns IDOK or IDCANCEL (the box's close button answers IDCANCEL when
+// there is a Cancel button, IDOK otherwise).
+int MessageBox(Window* owner, const char* text, const char* caption, BoxStyle style);
+
+// Installs a function that answers message boxes instead of showing them (tests); an empty
+// function restores the real boxes.
+void SetMessageBoxAnswerer(std::function<int(const BoxRequest&)> answerer);
+
+// Connects to the window system when a display can be reached (Qt would abort otherwise);
+// false when there is none. Later services that need it connect on their own as well.
+bool OpenWindowSystem();
+
+// Writes a debug line to standard error.
+void DebugOutput(const char* text);
+
+}  // namespace platform::system

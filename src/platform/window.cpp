@@ -1,0 +1,79 @@
+#include "platform/window.h"
+
+#include <memory>
+#include <vector>
+
+#include "platform/window_registry.h"
+
+namespace platform::window {
+namespace {
+int g_cursorCount = 0;
+std::function<void(bool)> g_cursorHook;
+
+std::vector<std::unique_ptr<Window>>& Records() {
+    static std::vector<std::unique_ptr<Window>> records;
+    return records;
+}
+}  // namespace
+
+Window* NewRecord(WindowProc proc) {
+    Records().push_back(std::make_unique<Window>());
+    Window* window = Records().back().get();
+    window->proc = proc;
+    return window;
+}
+
+Window* CreateMessageWindow(WindowProc proc) { return NewRecord(proc); }
+
+void Destroy(Window* window) {
+    if (!IsWindow(window)) return;
+    CallProcedure(window, WM_DESTROY, 0, 0);
+    window->alive = false;
+    if (window->releaseNative) {
+        auto release = std::move(window->releaseNative);
+        window->releaseNative = nullptr;
+        release();
+    }
+}
+
+bool IsWindow(Window* window) {
+    if (window == nullptr) return false;
+    for (const auto& record : Records()) {
+        if (record.get() == window) return record->alive;
+    }
+    return false;
+}
+
+intptr_t CallProcedure(Window* window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    if (!IsWindow(window) || window->proc == nullptr) return 0;
+    return window->proc(window, message, wParam, lParam);
+}
+
+void SetProcedure(Window* window, WindowProc proc) {
+    if (IsWindow(window)) window->proc = proc;
+}
+
+}  // namespace platform::window
+
+namespace platform::window {
+
+void Show(Window* window) {
+    if (IsWindow(window) && window->show) window->show();
+}
+
+Rect ClientScreenRect(Window* window) {
+    if (IsWindow(window) && window->clientScreenRect) return window->clientScreenRect();
+    return Rect{};
+}
+
+int ShowCursor(bool show) {
+    bool wasHidden = g_cursorCount < 0;
+    g_cursorCount += show ? 1 : -1;
+    bool hidden = g_cursorCount < 0;
+    if (hidden != wasHidden && g_cursorHook) g_cursorHook(hidden);
+    return g_cursorCount;
+}
+
+void SetCursorHiddenHook(std::function<void(bool hidden)> hook) { g_cursorHook = std::move(hook); }
+
+}  // namespace platform::window

@@ -1,0 +1,56 @@
+// Windows of the show: a record per window with its procedure; the native (X11) side of a
+// window is attached by the display back end.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/messages.h"
+
+namespace platform {
+
+struct Rect {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+};
+
+struct Point {
+    int x = 0;
+    int y = 0;
+};
+
+namespace window {
+
+// A window with a procedure and no native surface; used where only messages matter.
+Window* CreateMessageWindow(WindowProc proc);
+
+// Sends WM_DESTROY to the procedure, then marks the window gone (later messages are dropped).
+// Destroying a window twice does nothing the second time.
+void Destroy(Window* window);
+
+// True while the window exists (created and not yet destroyed).
+bool IsWindow(Window* window);
+
+// Calls the window's procedure; returns 0 for a missing or destroyed window.
+intptr_t CallProcedure(Window* window, uint32_t message, uintptr_t wParam, intptr_t lParam);
+
+// Replaces the procedure of an existing window.
+void SetProcedure(Window* window, WindowProc proc);
+
+// Shows the window on the screen (a message-only window ignores it).
+void Show(Window* window);
+
+// The client area in screen coordinates (all zero for a message-only window).
+Rect ClientScreenRect(Window* window);
+
+// The cursor's display count: showing adds 1, hiding takes 1, and the cursor is hidden over
+// the show's windows while the count is below 0. Returns the new count.
+int ShowCursor(bool show);
+
+// The client size of another program's X11 window, read from the X server. False when there
+// is no such window or no display.
+bool ForeignClientSize(unsigned long xid, int& width, int& height);
+
+}  // namespace window
+}  // namespace platform

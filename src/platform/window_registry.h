@@ -1,0 +1,30 @@
+// The window record shared by the window services inside the platform layer.
+#pragma once
+
+#include <functional>
+
+#include "platform/window.h"
+
+namespace platform {
+
+struct Window {
+    WindowProc proc = nullptr;
+    bool alive = true;
+    // Called once when the window is destroyed, to free its native side.
+    std::function<void()> releaseNative;
+    // The native side, owned by the back end that attached it.
+    void* native = nullptr;
+    std::function<void()> show;
+    std::function<Rect()> clientScreenRect;
+};
+
+namespace window {
+// Makes a new window record owned by the registry (records live until the process ends, so a
+// handle held after destruction stays safe to test with IsWindow).
+Window* NewRecord(WindowProc proc);
+
+// Called whenever the cursor's display count crosses between shown and hidden.
+void SetCursorHiddenHook(std::function<void(bool hidden)> hook);
+}  // namespace window
+
+}  // namespace platform

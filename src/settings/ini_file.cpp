@@ -1,0 +1,124 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "host/vinfo.h"
+#include "platform/profile.h"
+#include "platform/system.h"
+#include "settings/caption_font_internal.h"
+#include "settings/settings.h"
+#include "settings/settings_table.h"
+
+const int DrawSpeedPeriod[5] = {50, 40, 33, 25, 16};
+
+namespace {
+
+// ASCII letters compared without regard to case, every other byte exactly.
+int CompareNoCaseAscii(const char* a, const char* b) {
+    for (;; ++a, ++b) {
+        unsigned char x = static_cast<unsigned char>(*a);
+        unsigned char y = static_cast<unsigned char>(*b);
+        if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x + 32);
+        if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y + 32);
+        if (x != y || x == 0) return static_cast<int>(x) - static_cast<int>(y);
+    }
+}
+
+std::string ConfigFolder() {
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    if (xdg != nullptr && xdg[0] == '/') return std::string(xdg) + "/vellora-dx";
+    const char* home = std::getenv("HOME");
+    return std::string(home != nullptr ? home : "/tmp") + "/.config/vellora-dx";
+}
+
+void MakeFolders(const std::string& path) {
+    for (size_t slash = path.find('/', 1); ; slash = path.find('/', slash + 1)) {
+        mkdir(path.substr(0, slash).c_str(), 0755);
+        if (slash == std::string::npos) break;
+    }
+}
+
+// Where the INI file lives for an executable: beside it when that folder can be written,
+// otherwise in the user's configuration folder. Decided once per executable path.
+std::string IniPathFor(const std::string& exePath) {
+    static std::string cachedExe;
+    static std::string cachedIni;
+    if (!cachedIni.empty() && cachedExe == exePath) return cachedIni;
+    size_t slash = exePath.rfind('/');
+    std::string folder = slash == std::string::npos ? "." : exePath.substr(0, slash);
+    std::string name = slash == std::string::npos ? exePath : exePath.substr(slash + 1);
+    size_t dot = name.rfind('.');
+    if (dot != std::string::npos && dot > 0) name.resize(dot);
+    if (folder.empty()) folder = "/";
+    if (access(folder.c_str(), W_OK) != 0) {
+        folder = ConfigFolder();
+        MakeFolders(folder);
+    }
+    cachedExe = exePath;
+    cachedIni = (folder == "/" ? "" : folder) + "/" + name + ".ini";
+    return cachedIni;
+}
+
+std::string IniPath() {
+    char szIniFile[MAX_PATH_BUFFER];
+    GetIniFileName(szIniFile, sizeof szIniFile);
+    return szIniFile;
+}
+
+void WriteInt(const char* key, int value, const std::string& path) {
+    char szValue[16];
+    std::snprintf(szValue, sizeof szValue, "%d", value);
+    platform::profile::WriteString(kSectionSystem, key, szValue, path);
+}
+
+}  // namespace
+
+void GetIniFileName(char* lpszBuffer, size_t nSize) {
+    if (lpszBuffer == nullptr || nSize == 0) return;
+    std::string path = IniPathFor(platform::system::ExecutablePath());
+    std::snprintf(lpszBuffer, nSize, "%s", path.c_str());
+}
+
+void ReadIniFile() {
+    VINFO* lpVInfo = GetVInfo();
+    std::string path = IniPath();
+    for (const SystemSetting& setting : kSystemSettings) {
+        if (setting.textField != nullptr) {
+            char* field = lpVInfo->*setting.textField;
+            platform::profile::GetString(kSectionSystem, setting.key, "", field, MAX_PATH_BUFFER, path);
+            continue;
+        }
+        int value = platform::profile::GetInt(kSectionSystem, setting.key, setting.defaultValue, path);
+        lpVInfo->*setting.intField = setting.check != nullptr ? setting.check(value) : value;
+    }
+    std::memcpy(lpVInfo->szOldPictureFolder, lpVInfo->szPictureFolder, MAX_PATH_BUFFER);
+    lpVInfo->nFramePeriod = DrawSpeedPeriod[lpVInfo->nDrawSpeed];
+    ReadCaptionFont(path);
+}
+
+void WriteIniFile() {
+    VINFO* lpVInfo = GetVInfo();
+    std::string path = IniPath();
+    for (const char* key : kSystemWriteOrder) {
+        const SystemSetting* setting = FindSystemSetting(key);
+        if (setting->textField != nullptr) {
+            platform::profile::WriteString(kSectionSystem, key, lpVInfo->*setting->textField, path);
+            continue;
+        }
+        if (setting->intField == &VINFO::nPicturePos &&
+            CompareNoCaseAscii(lpVInfo->szOldPictureFolder, lpVInfo->szPictureFolder) != 0) {
+            // A position never carries over to another folder.
+            lpVInfo->nPicturePos = -1;
+        }
+        WriteInt(key, lpVInfo->*setting->intField, path);
+    }
+}
+
+void WriteReadFilePos() {
+    if (IsSmallPreview()) return;
+    WriteInt("READ_FILE_POS", GetVInfo()->nPicturePos, IniPath());
+}

@@ -1,0 +1,27 @@
+// Settings: the INI file beside the executable, read into VInfo and written back.
+#pragma once
+
+#include <cstddef>
+
+// Reads every SYSTEM key (with the two range checks) and the caption font into VInfo.
+void ReadIniFile();
+
+// Fills the caption font with the built-in 12-point italic Gothic face in white.
+void SetDefaultCaptionFont();
+
+// Makes hFont from lfFont and selects it into the window's device context (hOldFont keeps the
+// one it replaced).
+void CreateCaptionFont();
+
+// The INI path: the executable's folder and base name with ".ini"; where that folder cannot
+// be written, $XDG_CONFIG_HOME/vellora-dx/<name>.ini (decided once per executable path).
+void GetIniFileName(char* lpszBuffer, size_t nSize);
+
+// Writes all 17 SYSTEM keys; a changed picture folder resets the stored position to -1 first.
+void WriteIniFile();
+
+// Writes READ_FILE_POS from nPicturePos (never in the small preview).
+void WriteReadFilePos();
+
+// Frame period in milliseconds of each DRAW_SPEED index.
+extern const int DrawSpeedPeriod[5];

@@ -1,0 +1,43 @@
+#include "settings/settings_table.h"
+
+#include <cstring>
+
+namespace {
+int CheckDrawSpeed(int value) { return (value < 0 || value > 4) ? 2 : value; }
+int CheckReadFilePos(int value) { return value < -1 ? -1 : value; }
+}  // namespace
+
+const SystemSetting kSystemSettings[kSystemSettingCount] = {
+    {"PRINT_FILENAME", 1, &VINFO::nPrintFileName, nullptr, nullptr},
+    {"PICTURE_FOLDER", 0, nullptr, &VINFO::szPictureFolder, nullptr},
+    {"PICTURE_LOWER_FOLDER", 0, &VINFO::bPictureLowerFolder, nullptr, nullptr},
+    {"AFTER_IMAGE", 0, &VINFO::bAfterImage, nullptr, nullptr},
+    {"POSE_SECOND", 2, &VINFO::nPoseSecond, nullptr, nullptr},
+    {"CHANGE_SECOND", 5, &VINFO::nChangeSecond, nullptr, nullptr},
+    {"DISPLAY_ORDER", 1, &VINFO::nDisplayOrder, nullptr, nullptr},
+    {"DISPLAY_FILE_KIND", 3, &VINFO::nDisplayFileKind, nullptr, nullptr},
+    {"MAX_SEARCH_FILE_NUM", 200, &VINFO::nMaxSearchFileNum, nullptr, nullptr},
+    {"DRAW_POSTION", 0, &VINFO::nDrawPosition, nullptr, nullptr},
+    {"DRAW_SPEED", 2, &VINFO::nDrawSpeed, nullptr, CheckDrawSpeed},
+    {"EFFECT", 0, &VINFO::nEffect, nullptr, nullptr},
+    {"READ_FILE_POS", -1, &VINFO::nPicturePos, nullptr, CheckReadFilePos},
+    {"SOUND_MEDIA", 0, &VINFO::nSoundMedia, nullptr, nullptr},
+    {"SOUND_ORDER", 0, &VINFO::nSoundOrder, nullptr, nullptr},
+    {"SOUND_FOLDER", 0, nullptr, &VINFO::szSoundFolder, nullptr},
+    {"SOUND_LOWER_FOLDER", 0, &VINFO::bSoundLowerFolder, nullptr, nullptr},
+};
+
+const char* const kSystemWriteOrder[kSystemSettingCount] = {
+    "CHANGE_SECOND",     "PRINT_FILENAME",      "PICTURE_FOLDER", "PICTURE_LOWER_FOLDER",
+    "AFTER_IMAGE",       "DRAW_POSTION",        "DRAW_SPEED",     "POSE_SECOND",
+    "DISPLAY_ORDER",     "READ_FILE_POS",       "DISPLAY_FILE_KIND", "MAX_SEARCH_FILE_NUM",
+    "EFFECT",            "SOUND_MEDIA",         "SOUND_ORDER",    "SOUND_FOLDER",
+    "SOUND_LOWER_FOLDER",
+};
+
+const SystemSetting* FindSystemSetting(const char* key) {
+    for (const SystemSetting& setting : kSystemSettings) {
+        if (std::strcmp(setting.key, key) == 0) return &setting;
+    }
+    return nullptr;
+}

@@ -1,0 +1,61 @@
+// Shared test helpers: temporary folders, files, child processes, polling with a deadline.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace vxtest {
+
+// A fresh folder under the system's temporary folder, removed with everything in it.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& path() const { return path_; }
+    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+// Writes bytes to a file, making its folders; the whole content or a test failure.
+void WriteFile(const std::string& path, const std::string& bytes);
+std::string ReadFile(const std::string& path);
+bool FileExists(const std::string& path);
+void MakeDirs(const std::string& path);
+
+// Polls the condition until it holds or the deadline passes; returns its last answer.
+bool WaitUntil(const std::function<bool()>& condition,
+               std::chrono::milliseconds deadline = std::chrono::seconds(10));
+
+// A child process running a program with extra environment variables.
+struct Child {
+    pid_t pid = -1;
+    // Waits for the exit with a deadline; the exit status, or -1 when it did not end in time
+    // (the child is then killed) or ended by a signal.
+    int Wait(std::chrono::milliseconds deadline = std::chrono::seconds(10));
+    bool Running();
+    void Kill(int signal);
+};
+Child Spawn(const std::vector<std::string>& argv,
+            const std::map<std::string, std::string>& env = {});
+
+// Points the settings at `folder/vellora-dx.ini` for the life of the object.
+class IniPlace {
+public:
+    explicit IniPlace(const std::string& folder);
+    ~IniPlace();
+    const std::string& ini() const { return ini_; }
+
+private:
+    std::string ini_;
+};
+
+}  // namespace vxtest
