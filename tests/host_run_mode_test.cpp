@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "host/run_mode.h"
+#include "host/vinfo.h"
+
+namespace {
+
+struct ModeCase {
+    std::vector<std::string> args;  // after the program name
+    int mode;
+};
+
+int ModeOf(const std::vector<std::string>& args) {
+    std::vector<std::string> all{"vellora-dx"};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    return GetRunMode(static_cast<int>(all.size()), argv.data());
+}
+
+TEST(RunMode, FirstLetterOfTheFirstArgumentDecides) {
+    const ModeCase cases[] = {
+        {{}, MODE_CONFIG},
+        {{"/c"}, MODE_CONFIG},
+        {{"-C"}, MODE_CONFIG},
+        {{"c"}, MODE_CONFIG},
+        {{"/configure"}, MODE_CONFIG},
+        {{"/c:1234"}, MODE_CONFIG},
+        {{"/p", "123"}, MODE_PREVIEW},
+        {{"P"}, MODE_PREVIEW},
+        {{"/s"}, MODE_SCREENSAVER},
+        {{"/S"}, MODE_SCREENSAVER},
+        {{"-s"}, MODE_SCREENSAVER},
+        {{"/screen"}, MODE_SCREENSAVER},
+        {{"s", "/c"}, MODE_SCREENSAVER},
+        {{"/x"}, MODE_OTHER},
+        {{"x"}, MODE_OTHER},
+        {{"/"}, MODE_OTHER},
+        {{""}, MODE_OTHER},
+        {{"//s"}, MODE_OTHER},
+        {{"あ"}, MODE_OTHER},
+    };
+    for (const ModeCase& c : cases) {
+        std::string shown = c.args.empty() ? "(none)" : c.args[0];
+        EXPECT_EQ(ModeOf(c.args), c.mode) << "first argument " << shown;
+    }
+}
+
+TEST(RunMode, IsCmdOptionSkipsOnePrefixAndIgnoresCase) {
+    struct Case {
+        const char* arg;
+        const char* letter;
+        int match;
+    } cases[] = {
+        {"/c:1234", "c", 1}, {"-C", "c", 1}, {"s", "S", 1}, {"/", "c", 0},
+        {"", "c", 0},        {"-/c", "c", 0}, {"/p", "c", 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(IsCmdOption(c.arg, c.letter), c.match) << c.arg;
+}
+
+TEST(RunMode, PreviewParentReadings) {
+    struct Case {
+        std::vector<std::string> args;
+        unsigned long parent;
+    } cases[] = {
+        {{"/p", "0"}, 0},     {{"/p", "abc"}, 0}, {{"/p", "123"}, 123},
+        {{"/p", "0x1a"}, 26}, {{"/p"}, 0},        {{"/p", "-5"}, 0},
+        {{"/p", "0x"}, 0},    {{"/p", "77abc"}, 77},
+    };
+    for (Case& c : cases) {
+        std::vector<std::string> all{"vellora-dx"};
+        all.insert(all.end(), c.args.begin(), c.args.end());
+        std::vector<char*> argv;
+        for (std::string& a : all) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        std::string shown = c.args.size() > 1 ? c.args[1] : "(missing)";
+        EXPECT_EQ(GetPreviewParent(static_cast<int>(all.size()), argv.data()), c.parent) << shown;
+    }
+}
+
+TEST(RunMode, SmallPreviewIsBelow200BothWays) {
+    struct Case {
+        int mode;
+        int width;
+        int height;
+        int small;
+    } cases[] = {
+        {MODE_PREVIEW, 152, 112, 1}, {MODE_PREVIEW, 199, 199, 1}, {MODE_PREVIEW, 200, 150, 0},
+        {MODE_PREVIEW, 150, 200, 0}, {MODE_SCREENSAVER, 100, 100, 0},
+    };
+    for (const Case& c : cases) {
+        InitVInfo();
+        GetVInfo()->nRunMode = c.mode;
+        GetVInfo()->nScrnWidth = c.width;
+        GetVInfo()->nScrnHeight = c.height;
+        EXPECT_EQ(IsSmallPreview(), c.small) << c.width << "x" << c.height;
+    }
+    InitVInfo();
+}
+
+}  // namespace

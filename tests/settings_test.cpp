@@ -1,0 +1,245 @@
+#include <gtest/gtest.h>
+#include <iconv.h>
+#include <sys/stat.h>
+
+#include <cstring>
+#include <string>
+
+#include "host/vinfo.h"
+#include "platform/system.h"
+#include "settings/settings.h"
+#include "support/test_support.h"
+
+namespace {
+
+using vxtest::ReadFile;
+using vxtest::WriteFile;
+
+class Settings : public ::testing::Test {
+protected:
+    void SetUp() override { InitVInfo(); }
+    void TearDown() override {
+        ReleaseVInfo();
+        InitVInfo();
+    }
+    void Load(const std::string& text) {
+        WriteFile(place.ini(), text);
+        InitVInfo();
+        ReadIniFile();
+    }
+    VINFO& v() { return *GetVInfo(); }
+
+    vxtest::TempDir dir;
+    vxtest::IniPlace place{dir.path()};
+};
+
+std::string ToCp932(const std::string& utf8) {
+    iconv_t cd = iconv_open("CP932", "UTF-8");
+    std::string out(utf8.size() * 2 + 8, '\0');
+    char* in = const_cast<char*>(utf8.data());
+    size_t inLeft = utf8.size();
+    char* dst = out.data();
+    size_t dstLeft = out.size();
+    iconv(cd, &in, &inLeft, &dst, &dstLeft);
+    iconv_close(cd);
+    out.resize(out.size() - dstLeft);
+    return out;
+}
+
+TEST_F(Settings, NoFileGivesTheDefaultsAndCreatesNothing) {
+    ReadIniFile();
+    EXPECT_STREQ(v().szPictureFolder, "");
+    EXPECT_STREQ(v().szSoundFolder, "");
+    EXPECT_EQ(v().nPrintFileName, 1);
+    EXPECT_EQ(v().nPoseSecond, 2);
+    EXPECT_EQ(v().nChangeSecond, 5);
+    EXPECT_EQ(v().nDisplayOrder, 1);
+    EXPECT_EQ(v().nDisplayFileKind, 3);
+    EXPECT_EQ(v().nMaxSearchFileNum, 200);
+    EXPECT_EQ(v().nDrawSpeed, 2);
+    EXPECT_EQ(v().nFramePeriod, 33);
+    EXPECT_EQ(v().nPicturePos, -1);
+    EXPECT_EQ(v().nSoundMedia, 0);
+    // The built-in caption font: 12-point italic Gothic in white at 96 dpi.
+    EXPECT_STREQ(v().lfFont.lfFaceName, "ＭＳ ゴシック");
+    EXPECT_EQ(v().lfFont.lfHeight, -16);
+    EXPECT_EQ(v().lfFont.lfItalic, 1);
+    EXPECT_EQ(v().lfFont.lfCharSet, 128);
+    EXPECT_EQ(v().lfFont.lfPitchAndFamily, 49);
+    EXPECT_EQ(v().lfFont.lfWeight, 400);
+    EXPECT_EQ(v().cfFont.rgbColors, 0xFFFFFFu);
+    EXPECT_EQ(v().cfFont.lStructSize, 60u);
+    EXPECT_EQ(v().cfFont.Flags, 0x141u);
+    EXPECT_EQ(v().cfFont.nFontType, 0x2000);
+    EXPECT_EQ(v().cfFont.lpLogFont, &v().lfFont);
+    EXPECT_EQ(v().nVerticalMargin, 8);
+    EXPECT_NE(v().hFont, nullptr);
+    EXPECT_FALSE(vxtest::FileExists(place.ini()));
+}
+
+TEST_F(Settings, SystemValuesAndTheirChecks) {
+    struct Case {
+        const char* text;
+        int VINFO::*field;
+        int expected;
+    } cases[] = {
+        {"DRAW_SPEED=5", &VINFO::nDrawSpeed, 2},
+        {"DRAW_SPEED=-1", &VINFO::nDrawSpeed, 2},
+        {"DRAW_SPEED=4", &VINFO::nFramePeriod, 16},
+        {"DRAW_SPEED=0", &VINFO::nFramePeriod, 50},
+        {"DRAW_SPEED=7", &VINFO::nFramePeriod, 33},
+        {"READ_FILE_POS=-9", &VINFO::nPicturePos, -1},
+        {"READ_FILE_POS=0", &VINFO::nPicturePos, 0},
+        {"READ_FILE_POS=999", &VINFO::nPicturePos, 999},
+        {"CHANGE_SECOND=abc", &VINFO::nChangeSecond, 0},
+        {"CHANGE_SECOND=12abc", &VINFO::nChangeSecond, 12},
+        {"CHANGE_SECOND=-7", &VINFO::nChangeSecond, -7},
+        {"CHANGE_SECOND=", &VINFO::nChangeSecond, 5},
+        {"MAX_SEARCH_FILE_NUM=2147483647", &VINFO::nMaxSearchFileNum, 2147483647},
+        {"DISPLAY_FILE_KIND=7", &VINFO::nDisplayFileKind, 7},
+        {"draw_postion=1", &VINFO::nDrawPosition, 1},
+    };
+    for (const Case& c : cases) {
+        Load(std::string("[SYSTEM]\n") + c.text + "\n");
+        EXPECT_EQ(v().*c.field, c.expected) << c.text;
+        ReleaseVInfo();
+    }
+}
+
+TEST_F(Settings, FontSection) {
+    struct Case {
+        const char* name;
+        const char* font;
+        const char* face;
+        int height;
+        int italic;
+        uint32_t color;
+        int charset;
+    } cases[] = {
+        {"face present: defaults of the section", "LF_FACENAME=IPAGothic\n", "IPAGothic", -43, 0,
+         65280, 128},
+        {"face empty: built-in font, other keys ignored",
+         "LF_FACENAME=\nLF_HEIGHT=-20\nLF_RGBCOLORS=255\n", "ＭＳ ゴシック", -16, 1, 0xFFFFFF, 128},
+        {"face absent: built-in font", "LF_HEIGHT=-20\n", "ＭＳ ゴシック", -16, 1, 0xFFFFFF, 128},
+        {"byte fields keep 8 bits", "LF_FACENAME=X\nLF_CHARSET=384\nLF_ITALIC=257\n", "X", -43, 1,
+         65280, 128},
+        {"values as given", "LF_FACENAME=Y\nLF_HEIGHT=-20\nLF_RGBCOLORS=255\n", "Y", -20, 0, 255,
+         128},
+    };
+    for (const Case& c : cases) {
+        Load(std::string("[FONT]\n") + c.font);
+        EXPECT_STREQ(v().lfFont.lfFaceName, c.face) << c.name;
+        EXPECT_EQ(v().lfFont.lfHeight, c.height) << c.name;
+        EXPECT_EQ(v().lfFont.lfItalic, c.italic) << c.name;
+        EXPECT_EQ(v().cfFont.rgbColors, c.color) << c.name;
+        EXPECT_EQ(v().lfFont.lfCharSet, c.charset) << c.name;
+        ReleaseVInfo();
+    }
+}
+
+TEST_F(Settings, FaceNameIsCutTo31Bytes) {
+    Load("[FONT]\nLF_FACENAME=" + std::string(40, 'F') + "\n");
+    EXPECT_EQ(std::strlen(v().lfFont.lfFaceName), 31u);
+}
+
+TEST_F(Settings, WriteIniFileKeepsForeignLinesAndFontSection) {
+    const std::string font = "[FONT]\nLF_FACENAME=IPAGothic\nLF_HEIGHT=-30\n";
+    Load("; hand-written\n[SYSTEM]\nFOREIGN=1\nEFFECT=1\n\n" + font);
+    v().nChangeSecond = 10;
+    WriteIniFile();
+    std::string text = ReadFile(place.ini());
+    EXPECT_EQ(text.substr(0, 16), "; hand-written\n[");
+    EXPECT_NE(text.find("FOREIGN=1\nEFFECT=1\nCHANGE_SECOND=10\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\n\n" + font), std::string::npos) << text;
+    EXPECT_EQ(text.size() - text.find("[FONT]"), font.size());
+}
+
+TEST_F(Settings, WriteIniFileListsThe17KeysInOrderInANewFile) {
+    InitVInfo();
+    ReadIniFile();
+    std::strcpy(v().szPictureFolder, "/pics");
+    std::strcpy(v().szOldPictureFolder, "/pics");
+    v().nPicturePos = 4;
+    WriteIniFile();
+    EXPECT_EQ(ReadFile(place.ini()),
+              "[SYSTEM]\nCHANGE_SECOND=5\nPRINT_FILENAME=1\nPICTURE_FOLDER=/pics\n"
+              "PICTURE_LOWER_FOLDER=0\nAFTER_IMAGE=0\nDRAW_POSTION=0\nDRAW_SPEED=2\n"
+              "POSE_SECOND=2\nDISPLAY_ORDER=1\nREAD_FILE_POS=4\nDISPLAY_FILE_KIND=3\n"
+              "MAX_SEARCH_FILE_NUM=200\nEFFECT=0\nSOUND_MEDIA=0\nSOUND_ORDER=0\n"
+              "SOUND_FOLDER=\nSOUND_LOWER_FOLDER=0\n");
+}
+
+TEST_F(Settings, ChangedPictureFolderResetsThePosition) {
+    struct Case {
+        const char* newFolder;
+        int saved;
+    } cases[] = {{"/Photos/Trip", 7}, {"/photos/trip", 7}, {"/Photos/Other", -1}, {"/Fotos/Trip", -1}};
+    for (const Case& c : cases) {
+        Load("[SYSTEM]\nPICTURE_FOLDER=/Photos/Trip\nREAD_FILE_POS=7\n");
+        std::strcpy(v().szPictureFolder, c.newFolder);
+        WriteIniFile();
+        ReleaseVInfo();
+        InitVInfo();
+        ReadIniFile();
+        EXPECT_EQ(v().nPicturePos, c.saved) << c.newFolder;
+        ReleaseVInfo();
+    }
+}
+
+TEST_F(Settings, WriteReadFilePosWritesOneKeyAndNothingInTheSmallPreview) {
+    const std::string before = "[SYSTEM]\nREAD_FILE_POS=2\nEFFECT=1\n[FONT]\nLF_FACENAME=X\n";
+    Load(before);
+    v().nPicturePos = 3;
+    WriteReadFilePos();
+    EXPECT_EQ(ReadFile(place.ini()), "[SYSTEM]\nREAD_FILE_POS=3\nEFFECT=1\n[FONT]\nLF_FACENAME=X\n");
+
+    WriteFile(place.ini(), before);
+    v().nRunMode = MODE_PREVIEW;
+    v().nScrnWidth = 152;
+    v().nScrnHeight = 112;
+    v().nPicturePos = 9;
+    WriteReadFilePos();
+    EXPECT_EQ(ReadFile(place.ini()), before);
+}
+
+TEST_F(Settings, ShiftJisFileReadsAndTurnsIntoUtf8OnTheFirstWrite) {
+    const std::string utf8 =
+        "; 設定\r\n[SYSTEM]\r\nPICTURE_FOLDER=/home/写真/旅行\r\nREAD_FILE_POS=3\r\n"
+        "[FONT]\r\nLF_FACENAME=ＭＳ 明朝\r\n";
+    WriteFile(place.ini(), ToCp932(utf8));
+    ASSERT_NE(ReadFile(place.ini()), utf8);
+    InitVInfo();
+    ReadIniFile();
+    EXPECT_STREQ(v().szPictureFolder, "/home/写真/旅行");
+    EXPECT_STREQ(v().lfFont.lfFaceName, "ＭＳ 明朝");
+    WriteReadFilePos();
+    EXPECT_EQ(ReadFile(place.ini()),
+              "; 設定\r\n[SYSTEM]\r\nPICTURE_FOLDER=/home/写真/旅行\r\nREAD_FILE_POS=3\r\n"
+              "[FONT]\r\nLF_FACENAME=ＭＳ 明朝\r\n");
+    ReleaseVInfo();
+    InitVInfo();
+    ReadIniFile();
+    EXPECT_STREQ(v().szPictureFolder, "/home/写真/旅行");
+    EXPECT_STREQ(v().lfFont.lfFaceName, "ＭＳ 明朝");
+}
+
+TEST_F(Settings, ReadOnlyIniIsNotReplaced) {
+    Load("[SYSTEM]\nREAD_FILE_POS=2\n");
+    chmod(place.ini().c_str(), 0444);
+    v().nPicturePos = 5;
+    WriteReadFilePos();
+    WriteIniFile();
+    EXPECT_EQ(ReadFile(place.ini()), "[SYSTEM]\nREAD_FILE_POS=2\n");
+}
+
+TEST_F(Settings, IniSitsBesideTheExecutableNamedAfterIt) {
+    char szIni[MAX_PATH_BUFFER];
+    GetIniFileName(szIni, sizeof szIni);
+    EXPECT_EQ(std::string(szIni), dir / "vellora-dx.ini");
+    vxtest::TempDir other;
+    platform::system::OverrideExecutablePath(other / "show.scr");
+    GetIniFileName(szIni, sizeof szIni);
+    EXPECT_EQ(std::string(szIni), other / "show.ini");
+}
+
+}  // namespace
