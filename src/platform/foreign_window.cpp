@@ -1,27 +1,83 @@
 #include <X11/Xlib.h>
+#include <X11/keysym.h>
 
+#include "platform/messages.h"
 #include "platform/window.h"
 
 namespace platform::window {
 namespace {
 int IgnoreXError(Display*, XErrorEvent*) { return 0; }
+
+// Runs the request with X errors ignored (the foreign window may be gone at any time).
+template <typename Request>
+bool WithDisplay(Request request) {
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) return false;
+    XErrorHandler previous = XSetErrorHandler(IgnoreXError);
+    bool ok = request(display);
+    XSync(display, False);
+    XSetErrorHandler(previous);
+    XCloseDisplay(display);
+    return ok;
+}
+
+bool SendKeyF1(Display* display, ::Window target, int x, int y) {
+    XKeyEvent key{};
+    key.type = KeyPress;
+    key.display = display;
+    key.window = target;
+    key.root = DefaultRootWindow(display);
+    key.time = CurrentTime;
+    key.x = x;
+    key.y = y;
+    key.same_screen = True;
+    key.keycode = XKeysymToKeycode(display, XK_F1);
+    XSendEvent(display, target, True, KeyPressMask, reinterpret_cast<XEvent*>(&key));
+    key.type = KeyRelease;
+    return XSendEvent(display, target, True, KeyReleaseMask, reinterpret_cast<XEvent*>(&key)) != 0;
+}
+
+bool SendRightButton(Display* display, ::Window target, int x, int y) {
+    XButtonEvent button{};
+    button.type = ButtonPress;
+    button.display = display;
+    button.window = target;
+    button.root = DefaultRootWindow(display);
+    button.time = CurrentTime;
+    button.x = x;
+    button.y = y;
+    button.button = Button3;
+    button.same_screen = True;
+    XSendEvent(display, target, True, ButtonPressMask, reinterpret_cast<XEvent*>(&button));
+    button.type = ButtonRelease;
+    button.state = Button3Mask;
+    return XSendEvent(display, target, True, ButtonReleaseMask, reinterpret_cast<XEvent*>(&button)) != 0;
+}
 }  // namespace
 
 bool ForeignClientSize(unsigned long xid, int& width, int& height) {
     if (xid == 0) return false;
-    Display* display = XOpenDisplay(nullptr);
-    if (display == nullptr) return false;
-    // A window id that is not (or no longer) a window must not end the process.
-    XErrorHandler previous = XSetErrorHandler(IgnoreXError);
     XWindowAttributes attributes{};
-    Status ok = XGetWindowAttributes(display, static_cast<::Window>(xid), &attributes);
-    XSync(display, False);
-    XSetErrorHandler(previous);
-    XCloseDisplay(display);
+    bool ok = WithDisplay([&](Display* display) {
+        return XGetWindowAttributes(display, static_cast<::Window>(xid), &attributes) != 0;
+    });
     if (!ok) return false;
     width = attributes.width;
     height = attributes.height;
     return true;
+}
+
+bool ForwardToForeignParent(Window* window, uint32_t message, intptr_t lParam) {
+    unsigned long parent = ForeignParent(window);
+    if (parent == 0) return false;
+    int x = static_cast<int16_t>(lParam & 0xFFFF);
+    int y = static_cast<int16_t>((lParam >> 16) & 0xFFFF);
+    return WithDisplay([&](Display* display) {
+        auto target = static_cast<::Window>(parent);
+        if (message == WM_HELP) return SendKeyF1(display, target, x, y);
+        if (message == WM_CONTEXTMENU) return SendRightButton(display, target, x, y);
+        return false;
+    });
 }
 
 }  // namespace platform::window

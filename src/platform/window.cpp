@@ -8,6 +8,7 @@
 namespace platform::window {
 namespace {
 int g_cursorCount = 0;
+Point g_cursorPos;
 std::function<void(bool)> g_cursorHook;
 
 std::vector<std::unique_ptr<Window>>& Records() {
@@ -61,6 +62,10 @@ void Show(Window* window) {
     if (IsWindow(window) && window->show) window->show();
 }
 
+void Hide(Window* window) {
+    if (IsWindow(window) && window->hide) window->hide();
+}
+
 Rect ClientScreenRect(Window* window) {
     if (IsWindow(window) && window->clientScreenRect) return window->clientScreenRect();
     return Rect{};
@@ -73,6 +78,14 @@ int ShowCursor(bool show) {
     if (hidden != wasHidden && g_cursorHook) g_cursorHook(hidden);
     return g_cursorCount;
 }
+
+Point GetCursorPos() { return g_cursorPos; }
+
+void SetCursorPos(int x, int y) { g_cursorPos = Point{x, y}; }
+
+void EnableInputMethod(bool /*enable*/) {}
+
+unsigned long ForeignParent(Window* window) { return IsWindow(window) ? window->foreignParent : 0; }
 
 void SetCursorHiddenHook(std::function<void(bool hidden)> hook) { g_cursorHook = std::move(hook); }
 

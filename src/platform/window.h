@@ -38,8 +38,9 @@ intptr_t CallProcedure(Window* window, uint32_t message, uintptr_t wParam, intpt
 // Replaces the procedure of an existing window.
 void SetProcedure(Window* window, WindowProc proc);
 
-// Shows the window on the screen (a message-only window ignores it).
+// Shows or hides the window on the screen (a message-only window ignores it).
 void Show(Window* window);
+void Hide(Window* window);
 
 // The client area in screen coordinates (all zero for a message-only window).
 Rect ClientScreenRect(Window* window);
@@ -47,6 +48,21 @@ Rect ClientScreenRect(Window* window);
 // The cursor's display count: showing adds 1, hiding takes 1, and the cursor is hidden over
 // the show's windows while the count is below 0. Returns the new count.
 int ShowCursor(bool show);
+
+// The pointer position in screen coordinates, as last reported by the window system (or set).
+Point GetCursorPos();
+void SetCursorPos(int x, int y);
+
+// Switches the input method of the show's windows on or off (X11 has none to switch: no-op).
+void EnableInputMethod(bool enable);
+
+// The other program's X11 window a preview child lives in, or 0.
+unsigned long ForeignParent(Window* window);
+
+// Sends F1 (WM_HELP) or a right-button press (WM_CONTEXTMENU) to the preview's X11 parent as
+// the same X event, at the position packed in lParam (x low 16 bits, y high 16 bits) in the
+// parent's coordinates. False when there is no parent or no display.
+bool ForwardToForeignParent(Window* window, uint32_t message, intptr_t lParam);
 
 // The client size of another program's X11 window, read from the X server. False when there
 // is no such window or no display.

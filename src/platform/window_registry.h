@@ -15,7 +15,9 @@ struct Window {
     // The native side, owned by the back end that attached it.
     void* native = nullptr;
     std::function<void()> show;
+    std::function<void()> hide;
     std::function<Rect()> clientScreenRect;
+    unsigned long foreignParent = 0;  // X11 id of another program's window holding this one
 };
 
 namespace window {
