@@ -59,7 +59,7 @@ std::string IniPathFor(const std::string& exePath) {
         MakeFolders(folder);
     }
     cachedExe = exePath;
-    cachedIni = (folder == "/" ? "" : folder) + "/" + name + ".ini";
+    cachedIni.assign(folder == "/" ? "" : folder).append("/").append(name).append(".ini");
     return cachedIni;
 }
 
