@@ -30,9 +30,9 @@ int CompareNoCaseAscii(const char* a, const char* b) {
 
 std::string ConfigFolder() {
     const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    if (xdg != nullptr && xdg[0] == '/') return std::string(xdg) + "/vellora-dx";
+    if (xdg != nullptr && xdg[0] == '/') return std::string(xdg).append("/vellora-dx");
     const char* home = std::getenv("HOME");
-    return std::string(home != nullptr ? home : "/tmp") + "/.config/vellora-dx";
+    return std::string(home != nullptr ? home : "/tmp").append("/.config/vellora-dx");
 }
 
 void MakeFolders(const std::string& path) {
