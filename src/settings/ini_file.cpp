@@ -49,11 +49,15 @@ std::string IniPathFor(const std::string& exePath) {
     static std::string cachedIni;
     if (!cachedIni.empty() && cachedExe == exePath) return cachedIni;
     size_t slash = exePath.rfind('/');
-    std::string folder = slash == std::string::npos ? "." : exePath.substr(0, slash);
-    std::string name = slash == std::string::npos ? exePath : exePath.substr(slash + 1);
+    std::string folder(".");
+    std::string name(exePath);
+    if (slash != std::string::npos) {
+        folder = exePath.substr(0, slash);
+        name = exePath.substr(slash + 1);
+    }
     size_t dot = name.rfind('.');
     if (dot != std::string::npos && dot > 0) name.resize(dot);
-    if (folder.empty()) folder = "/";
+    if (folder.empty()) folder.assign(1, '/');
     if (access(folder.c_str(), W_OK) != 0) {
         folder = ConfigFolder();
         MakeFolders(folder);
