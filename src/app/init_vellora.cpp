@@ -12,13 +12,13 @@ namespace {
 
 // The extensions each DISPLAY_FILE_KIND searches, in search order; one full walk each.
 constexpr const char* kKindExtensions[][6] = {
-    {"bmp", "dib", nullptr},                       // 0 BMP(DIB)
-    {"jpg", "jpeg", nullptr},                      // 1 JPG
-    {"gif", nullptr},                              // 2 GIF
-    {"jpg", "jpeg", "bmp", "dib", nullptr},        // 3 BMP(DIB)/JPG
-    {"bmp", "dib", "gif", nullptr},                // 4 BMP(DIB)/GIF
-    {"jpg", "jpeg", "gif", nullptr},               // 5 JPG/GIF
-    {"jpg", "jpeg", "bmp", "dib", "gif", nullptr}, // 6 all picture formats
+    {"bmp", "dib", nullptr},                        // 0 BMP(DIB)
+    {"jpg", "jpeg", nullptr},                       // 1 JPG
+    {"gif", nullptr},                               // 2 GIF
+    {"jpg", "jpeg", "bmp", "dib", nullptr},         // 3 BMP(DIB)/JPG
+    {"bmp", "dib", "gif", nullptr},                 // 4 BMP(DIB)/GIF
+    {"jpg", "jpeg", "gif", nullptr},                // 5 JPG/GIF
+    {"jpg", "jpeg", "bmp", "dib", "gif", nullptr},  // 6 all picture formats
 };
 constexpr int kKindCount = sizeof kKindExtensions / sizeof kKindExtensions[0];
 const char* const kNoExtensions[] = {nullptr};
@@ -43,7 +43,7 @@ void DropEmptyPictureList() {
 
 }  // namespace
 
-void InitVellora() {
+int BuildPictureList() {
     VINFO* lpVInfo = GetVInfo();
     uint32_t dwStartTick = platform::clock::Tick();
     int nMax = lpVInfo->nMaxSearchFileNum;
@@ -65,7 +65,7 @@ void InitVellora() {
     // A cap of 0 or below (a hand-edited INI file) leaves the count there; the list is empty.
     if (lpVInfo->bEndFlag == 1 || lpVInfo->nPictureCount <= 0) {
         lpVInfo->nPictureCount = 0;
-        return;
+        return 0;
     }
 
     if (IsSmallPreview()) {
@@ -74,7 +74,7 @@ void InitVellora() {
         lpVInfo->lpPictureList = nullptr;
         lpVInfo->nPictureCount = 0;
         DebugTrace("%s(%d) InitVellora(): No Picture's Memory !!", "VelloraDX", __LINE__);
-        return;
+        return 0;
     }
 
     int nCounted = lpVInfo->nPictureCount;
@@ -84,9 +84,14 @@ void InitVellora() {
                           lpVInfo->nPictureCount, lpVInfo->bPictureLowerFolder, nCounted);
         if (lpVInfo->bEndFlag == 1) {
             DropEmptyPictureList();
-            return;
+            return 0;
         }
     }
     DropEmptyPictureList();
-    ApplyPictureOrder();
+    return lpVInfo->nPictureCount > 0 ? 1 : 0;
+}
+
+void InitVellora() {
+    // A scan cut short by the closing window leaves the list as collected, unordered.
+    if (BuildPictureList()) ApplyPictureOrder();
 }

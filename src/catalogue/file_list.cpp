@@ -17,7 +17,9 @@ void* AllocFileListMemory(size_t nSize) {
     return g_lpfnAlloc != nullptr ? g_lpfnAlloc(nSize) : std::malloc(nSize);
 }
 
-void SetFileListAllocator(void* (*lpfnAlloc)(size_t)) { g_lpfnAlloc = lpfnAlloc; }
+void SetFileListAllocator(void* (*lpfnAlloc)(size_t)) {
+    g_lpfnAlloc = lpfnAlloc;
+}
 
 int CreateFileNameBuffer(char**& lpList, int& nCount) {
     lpList = nullptr;

@@ -37,10 +37,13 @@ struct Walk {
     std::unordered_set<platform::files::DirId, DirIdHash> visited;
 };
 
-int IsEnd() { return GetVInfo()->bEndFlag == 1; }
+int IsEnd() {
+    return GetVInfo()->bEndFlag == 1;
+}
 
 void ReportNoMemory(const Walk& walk) {
-    std::string text = "メモリーの確保に失敗しました(" + std::to_string(walk.nCount) + ") " + walk.path;
+    std::string text =
+        "メモリーの確保に失敗しました(" + std::to_string(walk.nCount) + ") " + walk.path;
     platform::system::MessageBox(GetVInfo()->hWnd, text.c_str(), "システムエラー",
                                  platform::system::BoxStyle::Ok);
 }

@@ -22,7 +22,7 @@ bool ReadWholeFile(const std::string& path, std::string& bytes) {
     bytes.clear();
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
-    struct stat st{};
+    struct stat st {};
     if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
         ::close(fd);
         return false;
@@ -52,7 +52,7 @@ Directory* OpenDirectory(const char* path) {
         fd = ::open((g_root + path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     }
     if (fd < 0) return nullptr;
-    struct stat st{};
+    struct stat st {};
     if (fstat(fd, &st) != 0) {
         ::close(fd);
         return nullptr;
@@ -75,7 +75,7 @@ bool ReadDirectory(Directory* dir, DirEntry& entry) {
         entry.bDirectory = true;
     } else if (d->d_type == DT_LNK || d->d_type == DT_UNKNOWN) {
         // A link counts as what it leads to; a dangling link is an ordinary entry.
-        struct stat st{};
+        struct stat st {};
         entry.bDirectory = fstatat(dirfd(dir->dir), d->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
     } else {
         entry.bDirectory = false;
@@ -83,7 +83,9 @@ bool ReadDirectory(Directory* dir, DirEntry& entry) {
     return true;
 }
 
-DirId DirectoryId(const Directory* dir) { return dir->id; }
+DirId DirectoryId(const Directory* dir) {
+    return dir->id;
+}
 
 void CloseDirectory(Directory* dir) {
     if (dir == nullptr) return;
@@ -91,6 +93,8 @@ void CloseDirectory(Directory* dir) {
     delete dir;
 }
 
-void OverrideFileSystemRoot(const std::string& root) { g_root = root; }
+void OverrideFileSystemRoot(const std::string& root) {
+    g_root = root;
+}
 
 }  // namespace platform::files
