@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <cstdlib>
 #include <functional>
@@ -169,14 +170,26 @@ TEST_F(CatalogueScan, LinkedFoldersAreFollowedAndEachFolderIsReadOnce) {
     EXPECT_EQ(nCount, 6);
 }
 
+// Root opens every folder, so the scan runs in a child that has given root up.
 TEST_F(CatalogueScan, UnreadableFolderIsSkipped) {
-    if (geteuid() == 0) GTEST_SKIP() << "root reads every folder";
     Touch("a.jpg");
     Touch("closed/b.jpg");
+    Touch("open/c.jpg");
+    ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
     ASSERT_EQ(chmod((dir / "closed").c_str(), 0), 0);
     UseFolder(dir.path(), 1, 1);
-    InitVellora();
-    EXPECT_EQ(Relative(PictureList()), std::vector<std::string>{"a.jpg"});
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
+        BuildPictureList();
+        std::vector<std::string> listed = Sorted(PictureList());
+        _exit(listed == std::vector<std::string>{dir / "a.jpg", dir / "open/c.jpg"} ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: wrong list, 2: could not give up root";
 }
 
 // Files that appear or vanish between the passes: the array is made between them.

@@ -39,8 +39,13 @@ int CompareFileName(const void* lpLeft, const void* lpRight) {
     const auto* p = *static_cast<const unsigned char* const*>(lpLeft);
     const auto* q = *static_cast<const unsigned char* const*>(lpRight);
     for (;; ++p, ++q) {
+        // Paths of one list share long folder prefixes: equal bytes need no folding.
+        if (*p == *q) {
+            if (*p == '\0') return 0;
+            continue;
+        }
         int nDiff = NameOrderKey(*p) - NameOrderKey(*q);
-        if (nDiff != 0 || *p == '\0') return nDiff;
+        if (nDiff != 0) return nDiff;
     }
 }
 
