@@ -269,6 +269,51 @@ TEST_F(CatalogueScan, PathWithoutMemoryShowsTheSystemErrorAndGoesOn) {
     EXPECT_EQ(GetVInfo()->nPictureCount, 3);
 }
 
+TEST_F(CatalogueScan, CapOfZeroOrBelowGivesAnEmptyList) {
+    Touch("a.jpg");
+    for (int nMax : {0, -5}) {
+        UseFolder(dir.path(), 3, 1, nMax);
+        InitVellora();
+        EXPECT_EQ(GetVInfo()->nPictureCount, 0) << nMax;
+        EXPECT_EQ(GetVInfo()->lpPictureList, nullptr) << nMax;
+    }
+}
+
+// The window closing during the search ends it at once; the list is not ordered.
+TEST_F(CatalogueScan, EndFlagStopsTheSearch) {
+    for (const char* n : {"a.jpg", "b.jpg", "y.bmp", "z.bmp", "sub/c.jpg"}) Touch(n);
+    VINFO* lpVInfo = GetVInfo();
+    // During counting: the flag is up when the second folder is entered.
+    platform::clock::ManualClock clock;
+    int nTicks = 0;
+    clock.onTick = [&](platform::clock::ManualClock&) {
+        if (++nTicks == 3) lpVInfo->bEndFlag = 1;  // start, root, then sub
+    };
+    platform::clock::InstallManualClock(&clock);
+    UseFolder(dir.path(), 3, 1);
+    InitVellora();
+    EXPECT_EQ(lpVInfo->nPictureCount, 0);
+    EXPECT_EQ(lpVInfo->lpPictureList, nullptr);
+    platform::clock::InstallManualClock(nullptr);
+
+    // During collecting: the flag goes up as the first bmp path is stored (calls: the array,
+    // three jpg paths, then the bmp); nothing after it is taken and the order is not applied.
+    lpVInfo->bEndFlag = 0;
+    lpVInfo->nDisplayOrder = 0;
+    lpVInfo->nPicturePos = 4;
+    InstallHook([&](int nCall, size_t nSize) {
+        if (nCall == 5) lpVInfo->bEndFlag = 1;
+        return std::malloc(nSize);
+    });
+    InitVellora();
+    EXPECT_EQ(lpVInfo->nPictureCount, 4);
+    std::vector<std::string> listed = Relative(PictureList());
+    EXPECT_EQ(Sorted(std::vector<std::string>(listed.begin(), listed.begin() + 3)),
+              (std::vector<std::string>{"a.jpg", "b.jpg", "sub/c.jpg"}));
+    EXPECT_EQ(listed[3].substr(1), ".bmp");
+    EXPECT_EQ(lpVInfo->nPicturePos, 4);
+}
+
 // Paths up to the system's 4095 bytes are taken; a longer one is skipped.
 TEST_F(CatalogueScan, JoinedPathsBeyondTheSystemLimitAreSkipped) {
     std::string deep = dir.path();
