@@ -179,6 +179,7 @@ BENCHMARK(BM_SortPaths)->Unit(benchmark::kMillisecond)->UseRealTime();
 // Keeps each benchmark's time per iteration (ms) for the ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
+    RatioReporter() : ConsoleReporter(isatty(1) ? OO_ColorTabular : OO_Tabular) {}
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
             if (run.run_type == Run::RT_Iteration)

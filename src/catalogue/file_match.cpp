@@ -6,8 +6,8 @@ namespace {
 unsigned char FoldAsciiCase(unsigned char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c - 'A' + 'a') : c;
 }
-}  // namespace
 
+// ASCII A-Z as a-z and every other byte as it is (unsigned), as the runtime's _stricmp.
 int CompareNoCase(const char* lpszLeft, const char* lpszRight) {
     const auto* p = reinterpret_cast<const unsigned char*>(lpszLeft);
     const auto* q = reinterpret_cast<const unsigned char*>(lpszRight);
@@ -16,6 +16,8 @@ int CompareNoCase(const char* lpszLeft, const char* lpszRight) {
         if (nDiff != 0 || *p == '\0') return nDiff;
     }
 }
+
+}  // namespace
 
 int IsMatchFile(const char* lpszName, int bDirectory, const char* lpszExt) {
     if (bDirectory) return 0;

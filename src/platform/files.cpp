@@ -66,7 +66,6 @@ Directory* OpenDirectory(const char* path) {
 }
 
 bool ReadDirectory(Directory* dir, DirEntry& entry) {
-    errno = 0;
     const dirent* d = readdir(dir->dir);
     if (d == nullptr) return false;
     entry.name = d->d_name;
