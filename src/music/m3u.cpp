@@ -20,7 +20,9 @@ void BackslashesToSlashes(std::string& path) {
 // The absolute form of a path relative to `folder`, with "." and ".." folded and doubled
 // separators merged, made by joining texts: the process's current folder is never changed.
 std::string ResolveAgainst(const std::string& folder, const std::string& relative) {
-    std::string joined = folder + "/" + relative;
+    std::string joined = folder;
+    joined.push_back('/');
+    joined.append(relative);
     std::vector<std::string> parts;
     size_t start = 0;
     while (start <= joined.size()) {
@@ -35,10 +37,13 @@ std::string ResolveAgainst(const std::string& folder, const std::string& relativ
         start = slash + 1;
     }
     std::string full;
-    for (const std::string& part : parts) full += "/" + part;
-    if (full.empty()) full = "/";
+    for (const std::string& part : parts) {
+        full.push_back('/');
+        full.append(part);
+    }
+    if (full.empty()) full.push_back('/');
     // A trailing separator of the entry (a folder) is kept, as _fullpath keeps it.
-    if (!relative.empty() && relative.back() == '/' && full != "/") full += "/";
+    if (!relative.empty() && relative.back() == '/' && full != "/") full.push_back('/');
     return full;
 }
 

@@ -113,7 +113,7 @@ public:
         if (g_recorder == nullptr || g_recorder->failPlay) return MCIERR_HARDWARE;
         if (isCd_) {
             int tracks = g_recorder->nTracks;
-            if (nFrom < 0 || nFrom > tracks || (nTo != 0 && (nTo <= nFrom || nTo > tracks)))
+            if (nFrom < 1 || nFrom > tracks || (nTo >= 0 && (nTo <= nFrom || nTo > tracks)))
                 return MCIERR_OUTOFRANGE;
         }
         StopOthers();
@@ -233,7 +233,10 @@ uint32_t DoOpen(const std::vector<Token>& t) {
     size_t i = 1;
     std::string element = t[i].text;
     if (!t[i].quoted) {
-        while (i + 1 < t.size() && !IsWord(t[i + 1], "type") && !IsWord(t[i + 1], "alias")) element += " " + t[++i].text;
+        while (i + 1 < t.size() && !IsWord(t[i + 1], "type") && !IsWord(t[i + 1], "alias")) {
+            element.push_back(' ');
+            element.append(t[++i].text);
+        }
     }
     ++i;
     std::string type;
@@ -294,7 +297,10 @@ uint32_t DoStatus(const std::vector<Token>& t, char* answer, unsigned size) {
     OpenDevice* d = Find(t[1]);
     if (d == nullptr) return MCIERR_INVALID_DEVICE_NAME;
     std::string item;
-    for (size_t i = 2; i < t.size(); ++i) item += (i > 2 ? " " : "") + Lower(t[i].text);
+    for (size_t i = 2; i < t.size(); ++i) {
+        if (i > 2) item.push_back(' ');
+        item.append(Lower(t[i].text));
+    }
     if (item == "mode") return Answer(d->device->IsPlaying() ? "playing" : "stopped", answer, size);
     if (item != "current track" && item != "number of tracks") return MCIERR_UNRECOGNIZED_KEYWORD;
     if (!d->isCd) return MCIERR_UNSUPPORTED_FUNCTION;
@@ -307,7 +313,7 @@ uint32_t DoPlay(const std::vector<Token>& t, Window* callback) {
     if (t.size() < 2) return MCIERR_MISSING_PARAMETER;
     OpenDevice* d = Find(t[1]);
     if (d == nullptr) return MCIERR_INVALID_DEVICE_NAME;
-    int from = 0, to = 0;
+    int from = -1, to = -1;
     bool notify = false;
     for (size_t i = 2; i < t.size(); ++i) {
         if (IsWord(t[i], "notify")) {
@@ -322,9 +328,10 @@ uint32_t DoPlay(const std::vector<Token>& t, Window* callback) {
             return MCIERR_UNRECOGNIZED_KEYWORD;
         }
     }
-    if ((from != 0 || to != 0) && !d->isCd) return MCIERR_UNSUPPORTED_FUNCTION;
-    if ((from != 0 || to != 0) && !d->tmsf) return MCIERR_BAD_TIME_FORMAT;
-    if (from == 0 && to == 0 && d->isCd) from = d->device->CurrentTrack();
+    bool ranged = from >= 0 || to >= 0;
+    if (ranged && !d->isCd) return MCIERR_UNSUPPORTED_FUNCTION;
+    if (ranged && !d->tmsf) return MCIERR_BAD_TIME_FORMAT;
+    if (from < 0 && d->isCd) from = d->device->CurrentTrack();
     // A new play replaces the sounding piece, whichever device plays it.
     Supersede();
     uint64_t token = 0;

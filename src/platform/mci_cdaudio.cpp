@@ -178,14 +178,14 @@ public:
 
     uint32_t Play(int nFrom, int nTo, EndedFn onEnded) override {
         int last = firstTrack_ + trackCount_ - 1;
-        int from = nFrom == 0 ? firstTrack_ : nFrom;
+        int from = nFrom < 0 ? firstTrack_ : nFrom;
         if (from < firstTrack_ || from > last) return MCIERR_OUTOFRANGE;
-        if (nTo != 0 && (nTo <= from || nTo > last)) return MCIERR_OUTOFRANGE;
+        if (nTo >= 0 && (nTo <= from || nTo > last)) return MCIERR_OUTOFRANGE;
         if (cdio_get_track_format(disc_->cdio, static_cast<track_t>(from)) != TRACK_FORMAT_AUDIO)
             return MCIERR_OUTOFRANGE;
         lsn_t first = cdio_get_track_lsn(disc_->cdio, static_cast<track_t>(from));
-        lsn_t end = nTo != 0 ? cdio_get_track_lsn(disc_->cdio, static_cast<track_t>(nTo))
-                             : cdio_get_track_lsn(disc_->cdio, CDIO_CDROM_LEADOUT_TRACK);
+        track_t endTrack = nTo >= 0 ? static_cast<track_t>(nTo) : static_cast<track_t>(CDIO_CDROM_LEADOUT_TRACK);
+        lsn_t end = cdio_get_track_lsn(disc_->cdio, endTrack);
         if (first == CDIO_INVALID_LSN || end == CDIO_INVALID_LSN || end <= first) return MCIERR_OUTOFRANGE;
         if (!mixer::OpenAudio()) return MCIERR_HARDWARE;
         Release();
@@ -196,7 +196,8 @@ public:
         if (music_ == nullptr) return MCIERR_HARDWARE;
         current_ = from;
         auto ended = [this, onEnded = std::move(onEnded)](bool) { onEnded(failed_.load()); };
-        return mixer::Start(music_, this, ended) ? 0 : MCIERR_HARDWARE;
+        if (!mixer::Start(music_, this, ended)) return MCIERR_HARDWARE;
+        return 0;
     }
     void Stop() override { mixer::Halt(this); }
     int TrackCount() const override { return trackCount_; }

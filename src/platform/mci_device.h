@@ -15,7 +15,7 @@ using EndedFn = std::function<void(bool failed)>;
 class Device {
 public:
     virtual ~Device() = default;
-    // Starts playing; tracks apply to the CD (0 = from the start / to the end). 0 or an error.
+    // Starts playing; tracks apply to the CD (-1 = from the start / to the end). 0 or an error.
     virtual uint32_t Play(int nFrom, int nTo, EndedFn onEnded) = 0;
     // Stops playing; the ended function of the stopped piece is not called.
     virtual void Stop() = 0;

@@ -141,7 +141,8 @@ public:
         Mix_FreeMusic(music_);
     }
     uint32_t Play(int, int, EndedFn onEnded) override {
-        return mixer::Start(music_, this, std::move(onEnded)) ? 0 : MCIERR_HARDWARE;
+        if (!mixer::Start(music_, this, std::move(onEnded))) return MCIERR_HARDWARE;
+        return 0;
     }
     void Stop() override { mixer::Halt(this); }
     bool IsPlaying() const override { return mixer::IsPlaying(this); }
