@@ -11,6 +11,11 @@ void ShufflePictureList();
 void ShuffleSoundList();
 void ShuffleTrackOrder();
 
+// Puts a non-empty picture list in the order nDisplayOrder asks for: 0 name order and 2
+// random order, both from the first picture (nPicturePos -1); any other value name order
+// continuing at the stored nPicturePos.
+void ApplyPictureOrder();
+
 // The runtime's classic random generator: state = state * 214013 + 2531011, and each draw
 // yields (state >> 16) & 0x7FFF, so a seed gives the same sequence as it always has.
 void SeedRandom(unsigned int nSeed);

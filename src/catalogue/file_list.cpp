@@ -10,12 +10,25 @@ constexpr int kPreviewPictureRoom = 5;
 constexpr int kPreviewSoundRoom = 1;
 char* g_previewPictures[kPreviewPictureRoom];
 char* g_previewSounds[kPreviewSoundRoom];
+void* (*g_lpfnAlloc)(size_t) = nullptr;
 }  // namespace
 
+void* AllocFileListMemory(size_t nSize) {
+    return g_lpfnAlloc != nullptr ? g_lpfnAlloc(nSize) : std::malloc(nSize);
+}
+
+void SetFileListAllocator(void* (*lpfnAlloc)(size_t)) {
+    g_lpfnAlloc = lpfnAlloc;
+}
+
 int CreateFileNameBuffer(char**& lpList, int& nCount) {
+    lpList = nullptr;
     if (nCount <= 0) return 0;
-    lpList = static_cast<char**>(std::calloc(static_cast<size_t>(nCount), sizeof(char*)));
-    return lpList != nullptr ? 1 : 0;
+    size_t nSize = static_cast<size_t>(nCount) * sizeof(char*);
+    lpList = static_cast<char**>(AllocFileListMemory(nSize));
+    if (lpList == nullptr) return 0;
+    std::memset(lpList, 0, nSize);
+    return 1;
 }
 
 void DeleteFileNameBuffer(char** lpList, int& nCount) {

@@ -1,5 +1,6 @@
 #include "platform/files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,11 +9,20 @@
 
 namespace platform::files {
 
+struct Directory {
+    DIR* dir = nullptr;
+    DirId id;
+};
+
+namespace {
+std::string g_root;
+}
+
 bool ReadWholeFile(const std::string& path, std::string& bytes) {
     bytes.clear();
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
-    struct stat st{};
+    struct stat st {};
     if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
         ::close(fd);
         return false;
@@ -32,6 +42,59 @@ bool ReadWholeFile(const std::string& path, std::string& bytes) {
     }
     ::close(fd);
     return ok;
+}
+
+Directory* OpenDirectory(const char* path) {
+    int fd;
+    if (g_root.empty()) {
+        fd = ::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    } else {
+        fd = ::open((g_root + path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    }
+    if (fd < 0) return nullptr;
+    struct stat st {};
+    if (fstat(fd, &st) != 0) {
+        ::close(fd);
+        return nullptr;
+    }
+    DIR* dir = fdopendir(fd);
+    if (dir == nullptr) {
+        ::close(fd);
+        return nullptr;
+    }
+    return new Directory{dir, DirId{st.st_dev, st.st_ino}};
+}
+
+bool ReadDirectory(Directory* dir, DirEntry& entry) {
+    errno = 0;
+    const dirent* d = readdir(dir->dir);
+    if (d == nullptr) return false;
+    entry.name = d->d_name;
+    entry.bHidden = d->d_name[0] == '.';
+    if (d->d_type == DT_DIR) {
+        entry.bDirectory = true;
+    } else if (d->d_type == DT_LNK || d->d_type == DT_UNKNOWN) {
+        // A link counts as what it leads to; a dangling link is an ordinary entry.
+        struct stat st {};
+        entry.bDirectory = fstatat(dirfd(dir->dir), d->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
+    } else {
+        entry.bDirectory = false;
+    }
+    return true;
+}
+
+DirId DirectoryId(const Directory* dir) {
+    return dir->id;
+}
+
+void CloseDirectory(Directory* dir) {
+    if (dir == nullptr) return;
+    closedir(dir->dir);
+    delete dir;
+}
+
+void OverrideFileSystemRoot(const std::string& root) {
+    g_root = root;
 }
 
 }  // namespace platform::files

@@ -1,11 +1,47 @@
 // Files: whole-file reading and directory enumeration.
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 
 namespace platform::files {
 
 // Reads the whole file into `bytes`. False when the file cannot be opened or is not read whole.
 bool ReadWholeFile(const std::string& path, std::string& bytes);
+
+// An open folder listing.
+struct Directory;
+
+// One entry of a listing. `name` stays valid until the next ReadDirectory or CloseDirectory.
+struct DirEntry {
+    const char* name = nullptr;
+    bool bDirectory = false;  // a folder, or a symbolic link that leads to one
+    bool bHidden = false;     // the name starts with '.'
+};
+
+// The real folder behind an open listing (links resolved): equal ids are the same folder.
+struct DirId {
+    dev_t dev = 0;
+    ino_t ino = 0;
+    bool operator==(const DirId&) const = default;
+};
+
+// Opens a folder's listing (a link to a folder is followed); nullptr when it cannot be opened.
+Directory* OpenDirectory(const char* path);
+
+// The next entry in the order the system delivers them, "." and ".." included; false at the
+// end. Types come from the listing itself; only links and entries of unknown type are looked up.
+bool ReadDirectory(Directory* dir, DirEntry& entry);
+
+// The real folder behind the listing.
+DirId DirectoryId(const Directory* dir);
+
+// Closes the listing; nullptr is ignored.
+void CloseDirectory(Directory* dir);
+
+// Tests: OpenDirectory takes every path below this folder, so a walk of "/" can run over a
+// temporary tree. Empty restores the real root.
+void OverrideFileSystemRoot(const std::string& root);
 
 }  // namespace platform::files

@@ -1,0 +1,282 @@
+// The two-pass picture search: order before sorting, caps, time limit, paths, links, files
+// that change between the passes, and memory failures.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <functional>
+
+#include "app/vellora.h"
+#include "catalogue/folder_scan.h"
+#include "catalogue_fixture.h"
+
+namespace {
+
+using cattest::Sorted;
+
+class CatalogueScan : public cattest::CatalogueTest {
+protected:
+    std::vector<std::string> Relative(const std::vector<std::string>& paths) const {
+        std::vector<std::string> relative;
+        for (const std::string& path : paths) {
+            EXPECT_EQ(path.compare(0, dir.path().size() + 1, dir.path() + "/"), 0) << path;
+            relative.push_back(path.substr(dir.path().size() + 1));
+        }
+        return relative;
+    }
+};
+
+// The allocator a test installs: a hook that runs on each call, with the call's number.
+std::function<void*(int, size_t)> g_hook;
+int g_nCalls = 0;
+void* HookedAlloc(size_t nSize) {
+    ++g_nCalls;
+    return g_hook ? g_hook(g_nCalls, nSize) : std::malloc(nSize);
+}
+void InstallHook(std::function<void*(int, size_t)> hook) {
+    g_nCalls = 0;
+    g_hook = std::move(hook);
+    SetFileListAllocator(HookedAlloc);
+}
+
+TEST_F(CatalogueScan, ExtensionPassesComeBeforeNames) {
+    Touch("b.bmp");
+    Touch("a.jpg");
+    Touch("c.jpeg");
+    UseFolder(dir.path(), 3, 0);
+    ASSERT_EQ(BuildPictureList(), 1);
+    EXPECT_EQ(Relative(PictureList()), (std::vector<std::string>{"a.jpg", "c.jpeg", "b.bmp"}));
+}
+
+TEST_F(CatalogueScan, KindsOutsideTheTableGiveAnEmptyList) {
+    Touch("a.jpg");
+    Touch("b.bmp");
+    Touch("c.gif");
+    for (int nKind : {7, -1, 100}) {
+        UseFolder(dir.path(), nKind, 1);
+        InitVellora();
+        EXPECT_EQ(GetVInfo()->nPictureCount, 0) << nKind;
+        EXPECT_EQ(GetVInfo()->lpPictureList, nullptr) << nKind;
+    }
+}
+
+TEST_F(CatalogueScan, CapKeepsTheFirstMatchesInListingOrder) {
+    for (int i = 0; i < 250; ++i) Touch("p" + std::to_string(i) + ".jpg");
+    Touch("other.txt");
+    std::vector<std::string> order = cattest::ListingOrder(dir.path());
+    order.erase(std::remove(order.begin(), order.end(), "other.txt"), order.end());
+    order.resize(100);
+    UseFolder(dir.path(), 1, 1, 100);
+    ASSERT_EQ(BuildPictureList(), 1);
+    EXPECT_EQ(Relative(PictureList()), order);
+}
+
+TEST_F(CatalogueScan, SmallPreviewTakesFivePicturesIntoFixedStorage) {
+    for (int i = 0; i < 20; ++i) Touch("p" + std::to_string(i) + ".jpg");
+    VINFO* lpVInfo = GetVInfo();
+    lpVInfo->nRunMode = MODE_PREVIEW;
+    lpVInfo->nScrnWidth = 152;
+    lpVInfo->nScrnHeight = 112;
+    UseFolder(dir.path(), 3, 1);
+    InitVellora();
+    EXPECT_EQ(lpVInfo->nPictureCount, 5);
+    EXPECT_EQ(PictureList().size(), 5u);
+}
+
+// Each reading of the clock moves it on, so every folder entered is later than the last.
+TEST_F(CatalogueScan, TimeLimitStopsEnteringFoldersButOpenFoldersFinish) {
+    Touch("r1.jpg");
+    Touch("r2.jpg");
+    Touch("d1/f.jpg");
+    Touch("d1/f2.jpg");
+    Touch("d1/d2/g.jpg");
+    struct Row {
+        uint32_t dwStart;
+        uint32_t dwStep;
+        int expected;
+    };
+    const Row rows[] = {
+        {0, 4000, 4},            // root at 4 s, d1 at 8 s, d2 at 12 s is past 10 s
+        {0, 6000, 2},            // root at 6 s, d1 at 12 s is already past
+        {0, 11000, 0},           // past the limit before the root is entered
+        {0xFFFFF000u, 1000, 5},  // the tick wraps: still 1 s, 2 s, 3 s after the start
+    };
+    for (const Row& row : rows) {
+        platform::clock::ManualClock clock;
+        clock.now = row.dwStart;
+        clock.onTick = [&](platform::clock::ManualClock& c) { c.Advance(row.dwStep); };
+        platform::clock::InstallManualClock(&clock);
+        int nCount = 0;
+        GetSearchFileNum(dir.path().c_str(), "jpg", nCount, 1, 1000, row.dwStart, 10000);
+        platform::clock::InstallManualClock(nullptr);
+        EXPECT_EQ(nCount, row.expected) << "step " << row.dwStep;
+    }
+}
+
+TEST_F(CatalogueScan, InitVelloraGivesFifteenSecondsToAllCountingPasses) {
+    Touch("a.jpg");
+    Touch("sub/b.jpeg");
+    Touch("sub/c.bmp");
+    platform::clock::ManualClock clock;
+    // One reading for the start, then one per folder entered: the jpg pass enters both
+    // folders 7 s and 14 s after the start; the jpeg pass comes 21 s after it, too late.
+    clock.onTick = [](platform::clock::ManualClock& c) { c.Advance(7000); };
+    platform::clock::InstallManualClock(&clock);
+    UseFolder(dir.path(), 3, 1);
+    InitVellora();
+    EXPECT_EQ(Relative(PictureList()), std::vector<std::string>{"a.jpg"});
+}
+
+TEST_F(CatalogueScan, TrailingSeparatorAndRootJoinTheSameWay) {
+    Touch("a.jpg");
+    Touch("sub/b.jpg");
+    for (const std::string& folder : {dir.path(), dir.path() + "/"}) {
+        ReleaseVInfo();
+        UseFolder(folder, 1, 1);
+        InitVellora();
+        EXPECT_EQ(PictureList(), (std::vector<std::string>{dir / "a.jpg", dir / "sub/b.jpg"}))
+            << folder;
+    }
+    // The temporary folder stands in for the root of the file system.
+    platform::files::OverrideFileSystemRoot(dir.path());
+    ReleaseVInfo();
+    UseFolder("/", 1, 1);
+    InitVellora();
+    EXPECT_EQ(PictureList(), (std::vector<std::string>{"/a.jpg", "/sub/b.jpg"}));
+}
+
+TEST_F(CatalogueScan, LinkedFoldersAreFollowedAndEachFolderIsReadOnce) {
+    vxtest::TempDir outside;
+    vxtest::WriteFile(outside / "out.jpg", "");
+    Touch("a.jpg");
+    Touch("sub/b.jpg");
+    Symlink(dir.path(), "sub/up");   // a link to an ancestor
+    Symlink(dir / "sub", "again");   // a second way into sub
+    Symlink(".", "self");            // a folder that contains itself
+    Symlink(outside.path(), "ext");  // a folder elsewhere
+    UseFolder(dir.path(), 1, 1);
+    InitVellora();
+    std::vector<std::string> names;
+    for (const std::string& path : PictureList()) names.push_back(path.substr(path.rfind('/') + 1));
+    EXPECT_EQ(Sorted(names), (std::vector<std::string>{"a.jpg", "b.jpg", "out.jpg"}));
+    std::vector<std::string> relative = Relative(PictureList());
+    EXPECT_NE(std::find(relative.begin(), relative.end(), "ext/out.jpg"), relative.end());
+    // A second walk (the next extension) starts with nothing remembered.
+    int nCount = 0;
+    GetSearchFileNum(dir.path().c_str(), "jpg", nCount, 1, 1000, 0, 0xFFFFFFFFu);
+    GetSearchFileNum(dir.path().c_str(), "JPG", nCount, 1, 1000, 0, 0xFFFFFFFFu);
+    EXPECT_EQ(nCount, 6);
+}
+
+TEST_F(CatalogueScan, UnreadableFolderIsSkipped) {
+    if (geteuid() == 0) GTEST_SKIP() << "root reads every folder";
+    Touch("a.jpg");
+    Touch("closed/b.jpg");
+    ASSERT_EQ(chmod((dir / "closed").c_str(), 0), 0);
+    UseFolder(dir.path(), 1, 1);
+    InitVellora();
+    EXPECT_EQ(Relative(PictureList()), std::vector<std::string>{"a.jpg"});
+}
+
+// Files that appear or vanish between the passes: the array is made between them.
+TEST_F(CatalogueScan, FilesChangedBetweenThePasses) {
+    struct Row {
+        const char* what;
+        std::function<void(const vxtest::TempDir&)> change;
+        size_t expected;
+    };
+    const Row rows[] = {
+        {"added", [](const vxtest::TempDir& d) { vxtest::WriteFile(d / "new.jpg", ""); }, 3},
+        {"removed", [](const vxtest::TempDir& d) { unlink((d / "b.jpg").c_str()); }, 2},
+        {"all removed",
+         [](const vxtest::TempDir& d) {
+             for (const char* n : {"a.jpg", "b.jpg", "c.jpg"}) unlink((d / n).c_str());
+         },
+         0},
+    };
+    for (const Row& row : rows) {
+        for (const char* n : {"a.jpg", "b.jpg", "c.jpg"}) Touch(n);
+        unlink((dir / "new.jpg").c_str());
+        ReleaseVInfo();
+        InstallHook([&](int nCall, size_t nSize) {
+            if (nCall == 1) {
+                EXPECT_EQ(nSize, 3 * sizeof(char*)) << row.what;
+                row.change(dir);
+            }
+            return std::malloc(nSize);
+        });
+        UseFolder(dir.path(), 1, 0);
+        InitVellora();
+        EXPECT_EQ(static_cast<size_t>(GetVInfo()->nPictureCount), row.expected) << row.what;
+        EXPECT_EQ(PictureList().size(), row.expected) << row.what;
+        if (row.expected == 0) {
+            EXPECT_EQ(GetVInfo()->lpPictureList, nullptr);
+        }
+    }
+}
+
+TEST_F(CatalogueScan, ArrayWithoutMemoryLeavesTheListEmpty) {
+    Touch("a.jpg");
+    InstallHook([](int, size_t) -> void* { return nullptr; });
+    int nBoxes = 0;
+    platform::system::SetMessageBoxAnswerer([&](const platform::system::BoxRequest&) {
+        ++nBoxes;
+        return platform::system::IDOK;
+    });
+    UseFolder(dir.path(), 3, 1);
+    InitVellora();
+    EXPECT_EQ(GetVInfo()->nPictureCount, 0);
+    EXPECT_EQ(GetVInfo()->lpPictureList, nullptr);
+    EXPECT_EQ(nBoxes, 0);
+}
+
+// The first path copy fails: its folder's walk ends with a message, the rest goes on.
+TEST_F(CatalogueScan, PathWithoutMemoryShowsTheSystemErrorAndGoesOn) {
+    for (const char* n : {"a/x.jpg", "a/y.jpg", "b/z.jpg", "b/v.jpg", "b/w.jpeg"}) Touch(n);
+    InstallHook([](int nCall, size_t nSize) { return nCall == 2 ? nullptr : std::malloc(nSize); });
+    std::vector<platform::system::BoxRequest> boxes;
+    platform::system::SetMessageBoxAnswerer([&](const platform::system::BoxRequest& request) {
+        boxes.push_back(request);
+        return platform::system::IDOK;
+    });
+    UseFolder(dir.path(), 1, 1);
+    ASSERT_EQ(BuildPictureList(), 1);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "システムエラー");
+    EXPECT_EQ(boxes[0].style, platform::system::BoxStyle::Ok);
+    const std::string prefix = "メモリーの確保に失敗しました(0) ";
+    ASSERT_EQ(boxes[0].text.compare(0, prefix.size(), prefix), 0) << boxes[0].text;
+    std::string failed = Relative({boxes[0].text.substr(prefix.size())})[0];
+    // The failed file's folder lost the rest of its walk; the other folder and the jpeg pass
+    // kept theirs.
+    std::vector<std::string> expected = {"a/x.jpg", "a/y.jpg", "b/w.jpeg"};
+    if (failed[0] == 'a') expected = {"b/v.jpg", "b/w.jpeg", "b/z.jpg"};
+    EXPECT_EQ(Sorted(Relative(PictureList())), expected) << "failed on " << failed;
+    EXPECT_EQ(GetVInfo()->nPictureCount, 3);
+}
+
+// Paths up to the system's 4095 bytes are taken; a longer one is skipped.
+TEST_F(CatalogueScan, JoinedPathsBeyondTheSystemLimitAreSkipped) {
+    std::string deep = dir.path();
+    while (deep.size() < 3900) {
+        deep += "/" + std::string(200, 'd');
+        ASSERT_EQ(mkdir(deep.c_str(), 0755), 0);
+    }
+    int fd = open(deep.c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(fd, 0);
+    size_t nRoom = 4095 - deep.size() - 1;  // the longest name that still fits
+    std::string fits = std::string(nRoom - 4, 'f') + ".jpg";
+    std::string tooLong = std::string(nRoom - 3, 'g') + ".jpg";
+    for (const std::string& name : {fits, tooLong, std::string("short.jpg")}) {
+        int file = openat(fd, name.c_str(), O_CREAT | O_WRONLY, 0644);
+        ASSERT_GE(file, 0) << name.size();
+        close(file);
+    }
+    close(fd);
+    UseFolder(dir.path(), 1, 1);
+    InitVellora();
+    EXPECT_EQ(PictureList(), (std::vector<std::string>{deep + "/" + fits, deep + "/short.jpg"}));
+}
+
+}  // namespace
