@@ -103,3 +103,41 @@ bool HasSound(const std::string& path, size_t skip) {
 }
 
 }  // namespace vxtest
+
+#include "music/music.h"
+#include "platform/mci.h"
+#include "platform/messages.h"
+#include "platform/window.h"
+
+namespace vxtest {
+namespace {
+std::vector<uintptr_t> g_musicNotices;
+
+intptr_t MusicWindowProc(platform::Window*, uint32_t message, uintptr_t wParam, intptr_t) {
+    if (message != platform::MM_MCINOTIFY) return 0;
+    g_musicNotices.push_back(wParam);
+    if (wParam == platform::mci::MCI_NOTIFY_SUCCESSFUL) PlayMCINext();
+    return 0;
+}
+}  // namespace
+
+platform::Window* CreateMusicWindow() {
+    g_musicNotices.clear();
+    return platform::window::CreateMessageWindow(MusicWindowProc);
+}
+
+std::vector<uintptr_t>& MusicNotices() { return g_musicNotices; }
+
+void PumpMessages() {
+    platform::Message m;
+    while (platform::messages::Peek(m)) platform::messages::Dispatch(m);
+}
+
+bool WaitForMusicNotices(size_t count) {
+    return WaitUntil([&] {
+        PumpMessages();
+        return g_musicNotices.size() >= count;
+    });
+}
+
+}  // namespace vxtest

@@ -2,6 +2,7 @@
 // lame, and a CD image (.cue + .bin) of short tracks.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -22,5 +23,24 @@ std::string WriteCdImage(const std::string& folder, const std::vector<int>& sect
 
 // True when the 16-bit samples of the file (after `skip` bytes) are not all near zero.
 bool HasSound(const std::string& path, size_t skip = 0);
+
+}  // namespace vxtest
+
+namespace platform {
+struct Window;
+}
+
+namespace vxtest {
+
+// A message window standing in for the show's window: every MM_MCINOTIFY is recorded, and a
+// success notice calls PlayMCINext as the show's window procedures do.
+platform::Window* CreateMusicWindow();
+std::vector<uintptr_t>& MusicNotices();
+
+// Dispatches every queued message.
+void PumpMessages();
+
+// Pumps until `count` notices have arrived (deadline 10 s).
+bool WaitForMusicNotices(size_t count);
 
 }  // namespace vxtest
