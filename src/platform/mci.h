@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -53,6 +54,10 @@ bool GetErrorString(uint32_t error, char* buffer, unsigned size);
 // Closes every device and the audio output; the next open starts the audio again (tests use
 // it to change SDL's audio driver between cases). Safe to call at any time.
 void Shutdown();
+
+// Calls `listener` on the audio thread with each mixed output buffer (interleaved 16-bit
+// stereo samples), for measurements; an empty function removes it.
+void SetOutputListener(std::function<void(const int16_t* samples, size_t count)> listener);
 
 // The test double behind the interpreter: while installed, the interpreter still parses and
 // checks every command, but devices are simulated and the commands are recorded.

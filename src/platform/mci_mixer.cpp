@@ -44,6 +44,14 @@ void ChooseMidiEngine() {
     }
 }
 
+std::mutex g_listenerLock;
+std::function<void(const int16_t*, size_t)> g_listener;
+
+void SDLCALL OnMixed(void*, Uint8* stream, int len) {
+    std::lock_guard<std::mutex> hold(g_listenerLock);
+    if (g_listener) g_listener(reinterpret_cast<const int16_t*>(stream), static_cast<size_t>(len) / 2);
+}
+
 void OnMusicFinished() {
     EndedFn ended;
     {
@@ -68,6 +76,7 @@ bool OpenAudio() {
         return false;
     }
     Mix_HookMusicFinished(OnMusicFinished);
+    Mix_SetPostMix(OnMixed, nullptr);
     g_open = true;
     return true;
 }
@@ -76,6 +85,7 @@ void CloseAudio() {
     if (g_open) {
         Halt(g_owner);
         Mix_HookMusicFinished(nullptr);
+        Mix_SetPostMix(nullptr, nullptr);
         Mix_CloseAudio();
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -118,6 +128,11 @@ bool IsPlaying(const void* owner) {
     return owner != nullptr && g_owner == owner;
 }
 }  // namespace mixer
+
+void SetOutputListener(std::function<void(const int16_t* samples, size_t count)> listener) {
+    std::lock_guard<std::mutex> hold(mixer::g_listenerLock);
+    mixer::g_listener = std::move(listener);
+}
 
 namespace {
 
