@@ -3,6 +3,7 @@
 // (closing the finished piece and starting the next one, which delays the next frame).
 // Run with SDL_AUDIODRIVER=dummy: the dummy driver pulls samples at the real-time pace.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -13,8 +14,6 @@
 #include <fstream>
 #include <string>
 #include <thread>
-
-#include <unistd.h>
 
 #include "host/vinfo.h"
 #include "music/music.h"
@@ -32,7 +31,8 @@ void PutLE(std::string& out, uint32_t value, int bytes) {
 std::string Tone(size_t frames) {
     std::string pcm;
     for (size_t i = 0; i < frames; ++i) {
-        auto v = static_cast<int16_t>(12000.0 * std::sin(2.0 * M_PI * 440.0 * static_cast<double>(i) / 44100.0));
+        auto v = static_cast<int16_t>(
+            12000.0 * std::sin(2.0 * M_PI * 440.0 * static_cast<double>(i) / 44100.0));
         PutLE(pcm, static_cast<uint16_t>(v), 2);
         PutLE(pcm, static_cast<uint16_t>(v), 2);
     }
@@ -129,7 +129,8 @@ void FirstSound(benchmark::State& state, int media, const char* sub) {
         auto t0 = Clock::now();
         InitMCIInfo();
         auto deadline = t0 + std::chrono::seconds(5);
-        while (!g_heard && Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::microseconds(200));
+        while (!g_heard && Clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
         auto t1 = Clock::now();
         if (!g_heard) state.SkipWithError("no sound");
         state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
@@ -160,18 +161,27 @@ void Register() {
         const char* sub;
     } sources[] = {{"WAV", 1, "wav"}, {"MIDI", 4, "mid"}, {"MP3", 6, "mp3"}, {"CD image", 9, ""}};
     for (const Source& s : sources) {
-        benchmark::RegisterBenchmark((std::string("InitToFirstSound/") + s.name).c_str(), FirstSound, s.media, s.sub)
-            ->Iterations(1)->Repetitions(15)->ReportAggregatesOnly(true)->UseManualTime()
+        benchmark::RegisterBenchmark((std::string("InitToFirstSound/") + s.name).c_str(),
+                                     FirstSound, s.media, s.sub)
+            ->Iterations(1)
+            ->Repetitions(15)
+            ->ReportAggregatesOnly(true)
+            ->UseManualTime()
             ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark((std::string("CompletionNotice/") + s.name).c_str(), NoticeHandling, s.media, s.sub)
-            ->Iterations(50)->Repetitions(5)->ReportAggregatesOnly(true)->UseManualTime()
+        benchmark::RegisterBenchmark((std::string("CompletionNotice/") + s.name).c_str(),
+                                     NoticeHandling, s.media, s.sub)
+            ->Iterations(50)
+            ->Repetitions(5)
+            ->ReportAggregatesOnly(true)
+            ->UseManualTime()
             ->Unit(benchmark::kMillisecond);
     }
 }
 }  // namespace
 
 int main(int argc, char** argv) {
-    setenv("SDL_AUDIODRIVER", std::getenv("SDL_AUDIODRIVER") ? std::getenv("SDL_AUDIODRIVER") : "dummy", 1);
+    setenv("SDL_AUDIODRIVER",
+           std::getenv("SDL_AUDIODRIVER") ? std::getenv("SDL_AUDIODRIVER") : "dummy", 1);
     Register();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

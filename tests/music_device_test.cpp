@@ -53,7 +53,9 @@ protected:
         unsetenv("SDL_DISKAUDIODELAY");
     }
 
-    uint32_t Send(const std::string& command) { return mci::SendString(command.c_str(), nullptr, 0, window); }
+    uint32_t Send(const std::string& command) {
+        return mci::SendString(command.c_str(), nullptr, 0, window);
+    }
     std::string Ask(const std::string& command, uint32_t* error = nullptr) {
         char answer[256] = "x";
         uint32_t e = mci::SendString(command.c_str(), answer, sizeof answer, window);
@@ -66,7 +68,8 @@ protected:
 };
 
 TEST_F(MusicDevice, EachFailureHasItsCodeAndText) {
-    vxtest::WriteFile(dir / "noise.mp3", std::string("\x00\x13\x37", 3) + std::string(4000, '\x5A'));
+    vxtest::WriteFile(dir / "noise.mp3",
+                      std::string("\x00\x13\x37", 3) + std::string(4000, '\x5A'));
     vxtest::WriteFile(dir / "list.m3u", std::string("\x00\x01\x02\xFF\xFE binary", 12));
     struct Case {
         std::string command;
@@ -125,17 +128,21 @@ TEST_F(MusicDevice, ReplacedStoppedAndClosedPiecesNotifyOnce) {
         std::vector<std::string> commands;
         std::vector<uintptr_t> notices;
     } cases[] = {
-        {"play replaces play (and B's play replaces A's)", {openLong, "play A notify", "play A notify"},
+        {"play replaces play (and B's play replaces A's)",
+         {openLong, "play A notify", "play A notify"},
          {kSuperseded, kSuperseded, kSuccess}},
         {"stop", {openLong, "play A notify", "stop A"}, {kAborted, kSuccess}},
         {"close", {openLong, "play A notify", "close A"}, {kAborted, kSuccess}},
         {"close all", {openLong, "play A notify", "close all"}, {kAborted, kSuccess}},
-        {"open under the same alias", {openLong, "play A notify", openLong}, {kSuperseded, kSuccess}},
+        {"open under the same alias",
+         {openLong, "play A notify", openLong},
+         {kSuperseded, kSuccess}},
         {"play without notify", {openLong, "play A notify", "play A"}, {kSuperseded, kSuccess}},
     };
     for (const Case& c : cases) {
         g_notices.clear();
-        for (const std::string& command : c.commands) ASSERT_EQ(Send(command), 0u) << c.name << ": " << command;
+        for (const std::string& command : c.commands)
+            ASSERT_EQ(Send(command), 0u) << c.name << ": " << command;
         ASSERT_EQ(Send("open \"" + (dir / "a.wav") + "\" alias B"), 0u);
         ASSERT_EQ(Send("play B notify"), 0u);
         ASSERT_TRUE(WaitForNotices(c.notices.size())) << c.name;
@@ -180,9 +187,10 @@ TEST_F(MusicDevice, CdImageTracksPlayByNumber) {
     ASSERT_TRUE(WaitForNotices(1));
     ASSERT_EQ(Send("play cd from 3 notify"), 0u);
     ASSERT_TRUE(WaitForNotices(2));
-    EXPECT_EQ(g_notices, (std::vector<uintptr_t>{mci::MCI_NOTIFY_SUCCESSFUL, mci::MCI_NOTIFY_SUCCESSFUL}));
-    for (const char* bad : {"play cd from 4 notify", "play cd from 0 to 2 notify", "play cd from 2 to 2 notify",
-                            "play cd from 1 to 4 notify"})
+    EXPECT_EQ(g_notices,
+              (std::vector<uintptr_t>{mci::MCI_NOTIFY_SUCCESSFUL, mci::MCI_NOTIFY_SUCCESSFUL}));
+    for (const char* bad : {"play cd from 4 notify", "play cd from 0 to 2 notify",
+                            "play cd from 2 to 2 notify", "play cd from 1 to 4 notify"})
         EXPECT_EQ(Send(bad), mci::MCIERR_OUTOFRANGE) << bad;
     EXPECT_EQ(Send("play cd from x notify"), mci::MCIERR_BAD_INTEGER);
     EXPECT_EQ(Send("status cd nonsense"), mci::MCIERR_UNRECOGNIZED_KEYWORD);

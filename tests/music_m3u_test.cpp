@@ -44,7 +44,8 @@ protected:
         std::vector<std::string> paths;
         const std::string head = "open \"";
         for (const std::string& c : rec.commands)
-            if (c.rfind(head, 0) == 0) paths.push_back(c.substr(head.size(), c.find("\" alias") - head.size()));
+            if (c.rfind(head, 0) == 0)
+                paths.push_back(c.substr(head.size(), c.find("\" alias") - head.size()));
         return paths;
     }
 
@@ -64,37 +65,49 @@ TEST_F(M3uPlayLists, EntriesPlayInOrderUntilNoneIsFound) {
     } cases[] = {
         {"comments and an empty line",
          {{"p.m3u", "#EXTM3U\n#EXTINF:123,Title\nmusic\\a.mp3\n\n"}},
-         {d + "/music/a.mp3"}, -4},
+         {d + "/music/a.mp3"},
+         -4},
         {"a blank or byte-order mark at a line start is an entry",
          {{"p.m3u", " x.wav\n\xEF\xBB\xBFy.wav\n"}},
-         {d + "/ x.wav", d + "/\xEF\xBB\xBFy.wav"}, -4},
+         {d + "/ x.wav", d + "/\xEF\xBB\xBFy.wav"},
+         -4},
         {"one list of three entries, then silence",
          {{"p.m3u", "a.wav\nb.wav\nc.wav\n"}},
-         {d + "/a.wav", d + "/b.wav", d + "/c.wav"}, -4},
+         {d + "/a.wav", d + "/b.wav", d + "/c.wav"},
+         -4},
         {"two lists alternate",
          {{"p1.m3u", "a.wav\nb.wav\n"}, {"p2.m3u", "c.wav\n"}},
-         {d + "/a.wav", d + "/b.wav", d + "/c.wav", d + "/a.wav", d + "/b.wav", d + "/c.wav", d + "/a.wav"}, 1},
+         {d + "/a.wav", d + "/b.wav", d + "/c.wav", d + "/a.wav", d + "/b.wav", d + "/c.wav",
+          d + "/a.wav"},
+         1},
         {"a comments-only second list stops the music",
          {{"p1.m3u", "a.wav\nb.wav\n"}, {"p2.m3u", "#EXTM3U\n# nothing here\n"}},
-         {d + "/a.wav", d + "/b.wav"}, -4},
+         {d + "/a.wav", d + "/b.wav"},
+         -4},
         {"an absolute entry is used unchanged; dots fold",
          {{"p.m3u", "/srv/music/x.wav\nsub\\..\\.\\y.wav\n../z.wav\n"}},
-         {"/srv/music/x.wav", d + "/y.wav", d.substr(0, d.rfind('/')) + "/z.wav"}, -4},
+         {"/srv/music/x.wav", d + "/y.wav", d.substr(0, d.rfind('/')) + "/z.wav"},
+         -4},
         {"CR LF lines read as LF lines",
          {{"p.m3u", "#EXTM3U\r\na.wav\r\n\r\nb.wav\r\n"}},
-         {d + "/a.wav", d + "/b.wav"}, -4},
+         {d + "/a.wav", d + "/b.wav"},
+         -4},
         {"a 5,000-byte comment line is one comment",
          {{"p.m3u", "#" + std::string(5000, 'c') + "\na.wav\n"}},
-         {d + "/a.wav"}, -4},
+         {d + "/a.wav"},
+         -4},
         {"a list in a subfolder resolves against the music folder",
          {{"lists/p.m3u", "a.wav\n"}},
-         {d + "/a.wav"}, -4},
+         {d + "/a.wav"},
+         -4},
         {"an entry longer than the path limit fails to open",
          {{"p.m3u", longEntry + "\nb.wav\n"}},
-         {""}, -81},
+         {""},
+         -81},
         {"a binary file named .m3u",
          {{"p.m3u", std::string("\x00\x01\x02\x03\xFF\xFE\x00garbage\x00\n\x7F", 18)}},
-         {d + "/\x7F"}, -4},
+         {d + "/\x7F"},
+         -4},
         {"no entry at all", {{"p.m3u", "#EXTM3U\n"}}, {}, -4},
     };
     for (const Case& c : cases) {
@@ -124,9 +137,16 @@ TEST(TrimLineEnd, CutsUpToTwoLineEndBytes) {
         const char* in;
         const char* out;
     } cases[] = {
-        {"a.wav\n", "a.wav"}, {"a.wav\r\n", "a.wav"}, {"a.wav\r", "a.wav"},  {"a.wav", "a.wav"},
-        {"\n", ""},           {"\r\n", ""},           {"ab\rc", "ab"},       {"x", "x"},
-        {"", ""},             {"a\n\n\n", "a\n"},
+        {"a.wav\n", "a.wav"},
+        {"a.wav\r\n", "a.wav"},
+        {"a.wav\r", "a.wav"},
+        {"a.wav", "a.wav"},
+        {"\n", ""},
+        {"\r\n", ""},
+        {"ab\rc", "ab"},
+        {"x", "x"},
+        {"", ""},
+        {"a\n\n\n", "a\n"},
     };
     for (const Case& c : cases) {
         char text[32];

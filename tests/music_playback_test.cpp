@@ -51,7 +51,8 @@ protected:
         std::vector<std::string> paths;
         const std::string head = "open \"";
         for (const std::string& c : rec.commands)
-            if (c.rfind(head, 0) == 0) paths.push_back(c.substr(head.size(), c.find("\" alias") - head.size()));
+            if (c.rfind(head, 0) == 0)
+                paths.push_back(c.substr(head.size(), c.find("\" alias") - head.size()));
         return paths;
     }
 
@@ -68,11 +69,19 @@ TEST_F(MusicPlayback, FilesSendTheirCommandsAndWrap) {
     Run(3);
     CloseMCI();
     std::vector<std::string> expected = {
-        "open \"" + P("a.wav") + "\" alias dozuvadaduze", "play dozuvadaduze notify",
-        "close all", "open \"" + P("b.wav") + "\" alias dozuvadaduze", "play dozuvadaduze notify",
-        "close all", "open \"" + P("C.wav") + "\" alias dozuvadaduze", "play dozuvadaduze notify",
-        "close all", "open \"" + P("a.wav") + "\" alias dozuvadaduze", "play dozuvadaduze notify",
-        "stop dozuvadaduze", "close all",
+        "open \"" + P("a.wav") + "\" alias dozuvadaduze",
+        "play dozuvadaduze notify",
+        "close all",
+        "open \"" + P("b.wav") + "\" alias dozuvadaduze",
+        "play dozuvadaduze notify",
+        "close all",
+        "open \"" + P("C.wav") + "\" alias dozuvadaduze",
+        "play dozuvadaduze notify",
+        "close all",
+        "open \"" + P("a.wav") + "\" alias dozuvadaduze",
+        "play dozuvadaduze notify",
+        "stop dozuvadaduze",
+        "close all",
     };
     EXPECT_EQ(rec.commands, expected);
     EXPECT_EQ(v->nPlaySoundFlag, 1);
@@ -85,8 +94,12 @@ TEST_F(MusicPlayback, KindsOfEachSourceInTheirOrder) {
         int media;
         std::vector<std::string> names;  // the list in name order
     } cases[] = {
-        {1, {"b.wav"}},          {2, {"a.mid", "b.wav"}}, {3, {"b.wav", "c.mp3"}},
-        {4, {"a.mid"}},          {5, {"a.mid", "c.mp3"}}, {6, {"c.mp3"}},
+        {1, {"b.wav"}},
+        {2, {"a.mid", "b.wav"}},
+        {3, {"b.wav", "c.mp3"}},
+        {4, {"a.mid"}},
+        {5, {"a.mid", "c.mp3"}},
+        {6, {"c.mp3"}},
         {7, {"a.mid", "b.wav", "c.mp3"}},
     };
     for (const Case& c : cases) {
@@ -183,8 +196,8 @@ TEST_F(MusicPlayback, CdWithTwelveTracksPlaysEachAndWraps) {
         expected.push_back("open /dev/cdrom type cdaudio alias dozuvadaduze");
         expected.push_back("set dozuvadaduze time format tmsf");
         expected.push_back(track == 12 ? "play dozuvadaduze from 12 notify"
-                                       : "play dozuvadaduze from " + std::to_string(track) + " to " +
-                                             std::to_string(track + 1) + " notify");
+                                       : "play dozuvadaduze from " + std::to_string(track) +
+                                             " to " + std::to_string(track + 1) + " notify");
     }
     EXPECT_EQ(rec.commands, expected);
     EXPECT_EQ(v->nPlaySoundFlag, 1);
@@ -199,7 +212,8 @@ TEST_F(MusicPlayback, CdRandomOrderIsDrawnOnce) {
     Run(10);
     std::vector<int> played;
     for (const std::string& c : rec.commands)
-        if (c.rfind("play", 0) == 0) played.push_back(std::stoi(c.substr(std::string("play dozuvadaduze from ").size())));
+        if (c.rfind("play", 0) == 0)
+            played.push_back(std::stoi(c.substr(std::string("play dozuvadaduze from ").size())));
     ASSERT_EQ(played.size(), 11u);
     std::vector<int> first(played.begin(), played.begin() + 5);
     EXPECT_EQ(std::vector<int>(played.begin() + 5, played.begin() + 10), first);

@@ -66,8 +66,8 @@ TEST_F(MusicReal, FolderOfEachKindPlaysInNameOrderAndSounds) {
         ASSERT_EQ(v->nPlaySoundFlag, 1);
         played.push_back(NowPlaying());
     }
-    EXPECT_EQ(played, (std::vector<std::string>{music + "/a.mid", music + "/b.wav", music + "/c.mp3",
-                                                music + "/a.mid"}));
+    EXPECT_EQ(played, (std::vector<std::string>{music + "/a.mid", music + "/b.wav",
+                                                music + "/c.mp3", music + "/a.mid"}));
     EXPECT_EQ(vxtest::MusicNotices(), std::vector<uintptr_t>(3, mci::MCI_NOTIFY_SUCCESSFUL));
     CloseMCI();
     mci::Shutdown();
@@ -118,7 +118,8 @@ TEST_F(MusicReal, BadInputLeavesTheMusicSilent) {
         {"missing music folder", 7, dir / "nowhere", 0},
     };
     std::string noise(6000, '\0');
-    for (size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<char>((i * 7919u + 13u) % 251u);
+    for (size_t i = 0; i < noise.size(); ++i)
+        noise[i] = static_cast<char>((i * 7919u + 13u) % 251u);
     noise[0] = 0x00;  // never an MPEG frame sync or a tag
     vxtest::WriteFile(dir / "noise/x.mp3", noise);
     vxtest::WriteFile(dir / "binary/p.m3u", noise);

@@ -30,9 +30,9 @@ struct SoundKinds {
     const char* lpszExt[3];
 };
 constexpr SoundKinds kSoundKinds[] = {
-    {1, {"wav", nullptr, nullptr}},  {2, {"mid", "wav", nullptr}}, {3, {"mp3", "wav", nullptr}},
-    {4, {"mid", nullptr, nullptr}},  {5, {"mp3", "mid", nullptr}}, {6, {"mp3", nullptr, nullptr}},
-    {7, {"mp3", "mid", "wav"}},      {8, {"m3u", nullptr, nullptr}},
+    {1, {"wav", nullptr, nullptr}}, {2, {"mid", "wav", nullptr}},   {3, {"mp3", "wav", nullptr}},
+    {4, {"mid", nullptr, nullptr}}, {5, {"mp3", "mid", nullptr}},   {6, {"mp3", nullptr, nullptr}},
+    {7, {"mp3", "mid", "wav"}},     {8, {"m3u", nullptr, nullptr}},
 };
 
 const SoundKinds* FindKinds(int nMedia) {
@@ -57,7 +57,8 @@ void TraceError(const char* lpszFormat, uint32_t dwError) {
 void FormatCdPlay(char* lpszCommand, int nTrack) {
     const VINFO* lpVInfo = GetVInfo();
     if (nTrack < lpVInfo->nSoundCount)
-        std::snprintf(lpszCommand, kCommandSize, "play %s from %d to %d notify", MCI_ALIAS, nTrack, nTrack + 1);
+        std::snprintf(lpszCommand, kCommandSize, "play %s from %d to %d notify", MCI_ALIAS, nTrack,
+                      nTrack + 1);
     else
         std::snprintf(lpszCommand, kCommandSize, "play %s from %d notify", MCI_ALIAS, nTrack);
 }
@@ -78,7 +79,8 @@ void StartCd() {
     char szAnswer[kAnswerSize];
     const char* lpszTrace = "InitMCIInfo : %s";
     const char* lpszErr = "InitMCIInfo : ERR => %s";
-    std::snprintf(szCommand, sizeof szCommand, "open %s type cdaudio alias %s", lpVInfo->szSoundFolder, MCI_ALIAS);
+    std::snprintf(szCommand, sizeof szCommand, "open %s type cdaudio alias %s",
+                  lpVInfo->szSoundFolder, MCI_ALIAS);
     if (!SendCdCommand(szCommand, lpszTrace, lpszErr)) return;
     std::snprintf(szCommand, sizeof szCommand, "set %s time format tmsf", MCI_ALIAS);
     if (!SendCdCommand(szCommand, lpszTrace, lpszErr)) return;
@@ -106,7 +108,8 @@ void PlayNextCdTrack() {
     const char* lpszErr = "PlayMCINext : ERR => %s";
     std::snprintf(szCommand, sizeof szCommand, "close %s", MCI_ALIAS);
     if (!SendCdCommand(szCommand, lpszTrace, lpszErr)) return;
-    std::snprintf(szCommand, sizeof szCommand, "open %s type cdaudio alias %s", lpVInfo->szSoundFolder, MCI_ALIAS);
+    std::snprintf(szCommand, sizeof szCommand, "open %s type cdaudio alias %s",
+                  lpVInfo->szSoundFolder, MCI_ALIAS);
     if (!SendCdCommand(szCommand, lpszTrace, lpszErr)) return;
     std::snprintf(szCommand, sizeof szCommand, "set %s time format tmsf", MCI_ALIAS);
     if (!SendCdCommand(szCommand, lpszTrace, lpszErr)) return;
@@ -120,8 +123,8 @@ int CountSoundFiles(const SoundKinds& kinds, int nMax, uint32_t dwStartTick, uin
     VINFO* lpVInfo = GetVInfo();
     for (const char* lpszExt : kinds.lpszExt) {
         if (lpszExt == nullptr) break;
-        GetSearchFileNum(lpVInfo->szSoundFolder, lpszExt, lpVInfo->nSoundCount, lpVInfo->bSoundLowerFolder,
-                         nMax, dwStartTick, dwLimit);
+        GetSearchFileNum(lpVInfo->szSoundFolder, lpszExt, lpVInfo->nSoundCount,
+                         lpVInfo->bSoundLowerFolder, nMax, dwStartTick, dwLimit);
         if (lpVInfo->bEndFlag == 1) return 0;
     }
     return 1;
@@ -131,8 +134,8 @@ int CollectSoundFiles(const SoundKinds& kinds, int nMax) {
     VINFO* lpVInfo = GetVInfo();
     for (const char* lpszExt : kinds.lpszExt) {
         if (lpszExt == nullptr) break;
-        GetSearchFileName(lpVInfo->szSoundFolder, lpszExt, lpVInfo->lpSoundList, lpVInfo->nSoundCount,
-                          lpVInfo->bSoundLowerFolder, nMax);
+        GetSearchFileName(lpVInfo->szSoundFolder, lpszExt, lpVInfo->lpSoundList,
+                          lpVInfo->nSoundCount, lpVInfo->bSoundLowerFolder, nMax);
         if (lpVInfo->bEndFlag == 1) return 0;
     }
     return 1;
@@ -185,7 +188,8 @@ void InitMCIInfo() {
     const SoundKinds* lpKinds = FindKinds(lpVInfo->nSoundMedia);
     if (lpKinds == nullptr) return;
     lpVInfo->nSoundCount = 0;
-    if (lpVInfo->szSoundFolder[0] != '\0' && !CountSoundFiles(*lpKinds, nMax, dwStartTick, dwLimit)) return;
+    if (lpVInfo->szSoundFolder[0] != '\0' && !CountSoundFiles(*lpKinds, nMax, dwStartTick, dwLimit))
+        return;
     if (lpVInfo->nSoundCount <= 0) return;
     int nFound = lpVInfo->nSoundCount;
     int bListMade = 0;
@@ -218,7 +222,8 @@ void PlayMCISoundFile() {
     if (lpszPath == nullptr) {
         lpVInfo->nPlaySoundFlag = -4;
     } else {
-        int nFailed = OpenAndPlay(lpszPath, "PlayMCISoundFile : %s", "PlayMCISoundFile : ERR => %s");
+        int nFailed =
+            OpenAndPlay(lpszPath, "PlayMCISoundFile : %s", "PlayMCISoundFile : ERR => %s");
         lpVInfo->nPlaySoundFlag = nFailed == 1 ? -81 : nFailed == 2 ? -82 : 1;
     }
     DebugTrace("PlayMCISoundFile : lpVInfo->nPlaySoundFlag = %d", lpVInfo->nPlaySoundFlag);

@@ -53,13 +53,17 @@ constexpr ErrorText kErrorTexts[] = {
     {MCIERR_PARAM_OVERFLOW, "The answer does not fit in the return buffer."},
     {MCIERR_BAD_INTEGER, "The specified integer is invalid for this command."},
     {MCIERR_MISSING_PARAMETER, "The specified command requires a parameter. Please supply one."},
-    {MCIERR_UNSUPPORTED_FUNCTION, "The MCI device you are using does not support the specified command."},
-    {MCIERR_FILE_NOT_FOUND, "Cannot find the specified file. Make sure the path and filename are correct."},
+    {MCIERR_UNSUPPORTED_FUNCTION,
+     "The MCI device you are using does not support the specified command."},
+    {MCIERR_FILE_NOT_FOUND,
+     "Cannot find the specified file. Make sure the path and filename are correct."},
     {MCIERR_DEVICE_NOT_READY, "The device is not ready. Make sure a disc is in the drive."},
     {MCIERR_OUTOFRANGE, "The specified parameter is out of range for the specified command."},
     {MCIERR_BAD_TIME_FORMAT, "The specified value for the time format is invalid."},
     {MCIERR_NO_CLOSING_QUOTE, "A closing double-quotation mark is missing."},
-    {MCIERR_INVALID_FILE, "The file cannot be played on the specified MCI device. The file may be corrupt or in an unsupported format."},
+    {MCIERR_INVALID_FILE,
+     "The file cannot be played on the specified MCI device. The file may be corrupt or in an "
+     "unsupported format."},
 };
 
 // ---- notices ----------------------------------------------------------------------------
@@ -125,7 +129,9 @@ public:
         if (playing_ == this) playing_ = nullptr;
         ended_ = nullptr;
     }
-    int TrackCount() const override { return isCd_ && g_recorder != nullptr ? g_recorder->nTracks : 0; }
+    int TrackCount() const override {
+        return isCd_ && g_recorder != nullptr ? g_recorder->nTracks : 0;
+    }
     bool IsPlaying() const override { return playing_ == this; }
 
     // Ends the playing piece as if it reached its end.
@@ -164,8 +170,9 @@ uint32_t OpenCdDevice(const std::string& element, std::unique_ptr<Device>& devic
 // ---- parsing ----------------------------------------------------------------------------
 
 std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) {
+        return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    });
     return text;
 }
 
@@ -196,7 +203,9 @@ uint32_t Tokenize(const char* command, std::vector<Token>& tokens) {
     }
 }
 
-bool IsWord(const Token& token, const char* word) { return !token.quoted && Lower(token.text) == word; }
+bool IsWord(const Token& token, const char* word) {
+    return !token.quoted && Lower(token.text) == word;
+}
 
 // A decimal number; false for anything else.
 bool ReadNumber(const Token& token, int& value) {
@@ -251,7 +260,8 @@ uint32_t DoOpen(const std::vector<Token>& t) {
         } else if (IsWord(t[i], "shareable")) {
             ++i;
         } else {
-            return t[i].quoted || i + 1 < t.size() ? MCIERR_UNRECOGNIZED_KEYWORD : MCIERR_MISSING_PARAMETER;
+            return t[i].quoted || i + 1 < t.size() ? MCIERR_UNRECOGNIZED_KEYWORD
+                                                   : MCIERR_MISSING_PARAMETER;
         }
     }
     bool isCd = type == "cdaudio";
@@ -279,7 +289,8 @@ uint32_t DoSet(const std::vector<Token>& t) {
     if (t.size() < 2) return MCIERR_MISSING_PARAMETER;
     OpenDevice* d = Find(t[1]);
     if (d == nullptr) return MCIERR_INVALID_DEVICE_NAME;
-    if (t.size() != 5 || !IsWord(t[2], "time") || !IsWord(t[3], "format")) return MCIERR_UNRECOGNIZED_KEYWORD;
+    if (t.size() != 5 || !IsWord(t[2], "time") || !IsWord(t[3], "format"))
+        return MCIERR_UNRECOGNIZED_KEYWORD;
     std::string format = Lower(t[4].text);
     if (format == "tmsf") {
         d->tmsf = true;
@@ -414,6 +425,8 @@ void InstallRecorder(Recorder* recorder) {
     g_recorder = recorder;
 }
 
-void FinishPlaying() { RecordedDevice::FinishCurrent(); }
+void FinishPlaying() {
+    RecordedDevice::FinishCurrent();
+}
 
 }  // namespace platform::mci

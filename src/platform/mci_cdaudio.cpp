@@ -44,7 +44,8 @@ struct Disc {
     // Reads one sector of samples; false on a read error.
     bool ReadSector(lsn_t lsn, unsigned char* out) {
         std::lock_guard<std::mutex> hold(readLock);
-        if (paranoia == nullptr) return cdio_read_audio_sectors(cdio, out, lsn, 1) == DRIVER_OP_SUCCESS;
+        if (paranoia == nullptr)
+            return cdio_read_audio_sectors(cdio, out, lsn, 1) == DRIVER_OP_SUCCESS;
         if (lsn != nextParanoiaLsn) cdio_paranoia_seek(paranoia, lsn, SEEK_SET);
         int16_t* samples = cdio_paranoia_read(paranoia, nullptr);
         if (samples == nullptr) return false;
@@ -65,7 +66,9 @@ struct CdStream {
     lsn_t sectorLsn = -1;
     std::atomic<bool>* failed = nullptr;
 
-    Sint64 Size() const { return kWavHeaderBytes + static_cast<Sint64>(end - first) * kSectorBytes; }
+    Sint64 Size() const {
+        return kWavHeaderBytes + static_cast<Sint64>(end - first) * kSectorBytes;
+    }
 };
 
 void PutLE(unsigned char* at, uint32_t value, int bytes) {
@@ -79,19 +82,23 @@ void MakeHeader(CdStream& s) {
     PutLE(h + 4, 36 + dataBytes, 4);
     std::memcpy(h + 8, "WAVEfmt ", 8);
     PutLE(h + 16, 16, 4);
-    PutLE(h + 20, 1, 2);           // PCM
-    PutLE(h + 22, 2, 2);           // stereo
-    PutLE(h + 24, 44100, 4);       // frames per second
-    PutLE(h + 28, 44100 * 4, 4);   // bytes per second
-    PutLE(h + 32, 4, 2);           // bytes per frame
-    PutLE(h + 34, 16, 2);          // bits per sample
+    PutLE(h + 20, 1, 2);          // PCM
+    PutLE(h + 22, 2, 2);          // stereo
+    PutLE(h + 24, 44100, 4);      // frames per second
+    PutLE(h + 28, 44100 * 4, 4);  // bytes per second
+    PutLE(h + 32, 4, 2);          // bytes per frame
+    PutLE(h + 34, 16, 2);         // bits per sample
     std::memcpy(h + 36, "data", 4);
     PutLE(h + 40, dataBytes, 4);
 }
 
-CdStream* StreamOf(SDL_RWops* rw) { return static_cast<CdStream*>(rw->hidden.unknown.data1); }
+CdStream* StreamOf(SDL_RWops* rw) {
+    return static_cast<CdStream*>(rw->hidden.unknown.data1);
+}
 
-Sint64 SDLCALL StreamSize(SDL_RWops* rw) { return StreamOf(rw)->Size(); }
+Sint64 SDLCALL StreamSize(SDL_RWops* rw) {
+    return StreamOf(rw)->Size();
+}
 
 Sint64 SDLCALL StreamSeek(SDL_RWops* rw, Sint64 offset, int whence) {
     CdStream* s = StreamOf(rw);
@@ -136,7 +143,9 @@ size_t SDLCALL StreamRead(SDL_RWops* rw, void* out, size_t size, size_t count) {
     return static_cast<size_t>(done / static_cast<Sint64>(size));
 }
 
-size_t SDLCALL StreamWrite(SDL_RWops*, const void*, size_t, size_t) { return 0; }
+size_t SDLCALL StreamWrite(SDL_RWops*, const void*, size_t, size_t) {
+    return 0;
+}
 
 int SDLCALL StreamClose(SDL_RWops* rw) {
     delete StreamOf(rw);
@@ -164,7 +173,7 @@ SDL_RWops* NewStream(Disc* disc, lsn_t first, lsn_t end, std::atomic<bool>* fail
 }
 
 bool IsBlockDevice(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     return stat(path.c_str(), &st) == 0 && S_ISBLK(st.st_mode);
 }
 
@@ -184,18 +193,23 @@ public:
         if (cdio_get_track_format(disc_->cdio, static_cast<track_t>(from)) != TRACK_FORMAT_AUDIO)
             return MCIERR_OUTOFRANGE;
         lsn_t first = cdio_get_track_lsn(disc_->cdio, static_cast<track_t>(from));
-        track_t endTrack = nTo >= 0 ? static_cast<track_t>(nTo) : static_cast<track_t>(CDIO_CDROM_LEADOUT_TRACK);
+        track_t endTrack =
+            nTo >= 0 ? static_cast<track_t>(nTo) : static_cast<track_t>(CDIO_CDROM_LEADOUT_TRACK);
         lsn_t end = cdio_get_track_lsn(disc_->cdio, endTrack);
-        if (first == CDIO_INVALID_LSN || end == CDIO_INVALID_LSN || end <= first) return MCIERR_OUTOFRANGE;
+        if (first == CDIO_INVALID_LSN || end == CDIO_INVALID_LSN || end <= first)
+            return MCIERR_OUTOFRANGE;
         if (!mixer::OpenAudio()) return MCIERR_HARDWARE;
         Release();
-        failed_.store(false);
-        SDL_RWops* rw = NewStream(disc_.get(), first, end, &failed_);
+        failed_ = std::make_shared<std::atomic<bool>>(false);
+        SDL_RWops* rw = NewStream(disc_.get(), first, end, failed_.get());
         if (rw == nullptr) return MCIERR_HARDWARE;
         music_ = Mix_LoadMUSType_RW(rw, MUS_WAV, 1);
         if (music_ == nullptr) return MCIERR_HARDWARE;
         current_ = from;
-        auto ended = [this, onEnded = std::move(onEnded)](bool) { onEnded(failed_.load()); };
+        // The end may be seen on the audio thread: the lambda holds what it reads.
+        auto ended = [failed = failed_, onEnded = std::move(onEnded)](bool) {
+            onEnded(failed->load());
+        };
         if (!mixer::Start(music_, this, ended)) return MCIERR_HARDWARE;
         return 0;
     }
@@ -216,7 +230,7 @@ private:
     int firstTrack_ = 1;
     int trackCount_ = 0;
     int current_ = 1;
-    std::atomic<bool> failed_{false};
+    std::shared_ptr<std::atomic<bool>> failed_;
 };
 }  // namespace
 

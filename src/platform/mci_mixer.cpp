@@ -5,6 +5,7 @@
 #include <SDL_mixer.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 
@@ -29,7 +30,7 @@ EndedFn g_ended;
 constexpr const char* kTimidityConfigs[] = {"/etc/timidity/freepats.cfg", "/etc/timidity.cfg"};
 
 bool FileExists(const char* path) {
-    struct stat st{};
+    struct stat st {};
     return stat(path, &st) == 0;
 }
 
@@ -49,7 +50,8 @@ std::function<void(const int16_t*, size_t)> g_listener;
 
 void SDLCALL OnMixed(void*, Uint8* stream, int len) {
     std::lock_guard<std::mutex> hold(g_listenerLock);
-    if (g_listener) g_listener(reinterpret_cast<const int16_t*>(stream), static_cast<size_t>(len) / 2);
+    if (g_listener)
+        g_listener(reinterpret_cast<const int16_t*>(stream), static_cast<size_t>(len) / 2);
 }
 
 void OnMusicFinished() {
@@ -78,6 +80,10 @@ bool OpenAudio() {
     Mix_HookMusicFinished(OnMusicFinished);
     Mix_SetPostMix(OnMixed, nullptr);
     g_open = true;
+    // Devices left open at exit are closed before the statics they use are destroyed, so the
+    // audio thread never runs into freed state.
+    static bool bAtExit = false;
+    if (!bAtExit) bAtExit = std::atexit([] { Shutdown(); }) == 0;
     return true;
 }
 
@@ -140,11 +146,14 @@ namespace {
 // WAVE, a Standard MIDI File (bare or in a RIFF RMID), or MPEG audio (ID3 tag or frame sync).
 // Anything else is no piece this device plays.
 Mix_MusicType DetectKind(const unsigned char* head, size_t n) {
-    if (n >= 12 && std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "WAVE", 4) == 0) return MUS_WAV;
+    if (n >= 12 && std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "WAVE", 4) == 0)
+        return MUS_WAV;
     if (n >= 4 && std::memcmp(head, "MThd", 4) == 0) return MUS_MID;
-    if (n >= 12 && std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "RMID", 4) == 0) return MUS_MID;
+    if (n >= 12 && std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "RMID", 4) == 0)
+        return MUS_MID;
     if (n >= 3 && std::memcmp(head, "ID3", 3) == 0) return MUS_MP3;
-    if (n >= 2 && head[0] == 0xFF && (head[1] & 0xE0) == 0xE0 && (head[1] & 0x06) != 0) return MUS_MP3;
+    if (n >= 2 && head[0] == 0xFF && (head[1] & 0xE0) == 0xE0 && (head[1] & 0x06) != 0)
+        return MUS_MP3;
     return MUS_NONE;
 }
 

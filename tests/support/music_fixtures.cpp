@@ -2,8 +2,8 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 
 #include "support/test_support.h"
 
@@ -15,7 +15,8 @@ void PutLE(std::string& out, uint32_t value, int bytes) {
 }
 
 void PutBE(std::string& out, uint32_t value, int bytes) {
-    for (int i = bytes - 1; i >= 0; --i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+    for (int i = bytes - 1; i >= 0; --i)
+        out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
 }
 
 // Interleaved stereo 16-bit samples of a tone.
@@ -23,7 +24,8 @@ std::string ToneSamples(size_t frames, double frequency) {
     std::string pcm;
     pcm.reserve(frames * 4);
     for (size_t i = 0; i < frames; ++i) {
-        auto v = static_cast<int16_t>(12000.0 * std::sin(2.0 * M_PI * frequency * static_cast<double>(i) / 44100.0));
+        auto v = static_cast<int16_t>(
+            12000.0 * std::sin(2.0 * M_PI * frequency * static_cast<double>(i) / 44100.0));
         PutLE(pcm, static_cast<uint16_t>(v), 2);
         PutLE(pcm, static_cast<uint16_t>(v), 2);
     }
@@ -82,10 +84,11 @@ std::string WriteCdImage(const std::string& folder, const std::vector<int>& sect
     int start = 0;
     for (size_t t = 0; t < sectors.size(); ++t) {
         char line[128];
-        std::snprintf(line, sizeof line, "  TRACK %02zu AUDIO\n    INDEX 01 %02d:%02d:%02d\n", t + 1,
-                      start / (75 * 60), (start / 75) % 60, start % 75);
+        std::snprintf(line, sizeof line, "  TRACK %02zu AUDIO\n    INDEX 01 %02d:%02d:%02d\n",
+                      t + 1, start / (75 * 60), (start / 75) % 60, start % 75);
         cue += line;
-        bin += ToneSamples(static_cast<size_t>(sectors[t]) * 588, 330.0 * static_cast<double>(t + 1));
+        bin +=
+            ToneSamples(static_cast<size_t>(sectors[t]) * 588, 330.0 * static_cast<double>(t + 1));
         start += sectors[t];
     }
     WriteFile(folder + "/disc.bin", bin);
@@ -96,7 +99,8 @@ std::string WriteCdImage(const std::string& folder, const std::vector<int>& sect
 bool HasSound(const std::string& path, size_t skip) {
     std::string bytes = ReadFile(path);
     for (size_t i = skip; i + 1 < bytes.size(); i += 2) {
-        auto v = static_cast<int16_t>(static_cast<uint8_t>(bytes[i]) | (static_cast<uint8_t>(bytes[i + 1]) << 8));
+        auto v = static_cast<int16_t>(static_cast<uint8_t>(bytes[i]) |
+                                      (static_cast<uint8_t>(bytes[i + 1]) << 8));
         if (v > 1000 || v < -1000) return true;
     }
     return false;
@@ -126,7 +130,9 @@ platform::Window* CreateMusicWindow() {
     return platform::window::CreateMessageWindow(MusicWindowProc);
 }
 
-std::vector<uintptr_t>& MusicNotices() { return g_musicNotices; }
+std::vector<uintptr_t>& MusicNotices() {
+    return g_musicNotices;
+}
 
 void PumpMessages() {
     platform::Message m;
