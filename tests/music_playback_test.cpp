@@ -10,6 +10,7 @@
 #include "catalogue/display_order.h"
 #include "host/vinfo.h"
 #include "music/music.h"
+#include "platform/clock.h"
 #include "platform/mci.h"
 #include "platform/messages.h"
 #include "support/music_fixtures.h"
@@ -122,15 +123,18 @@ TEST_F(MusicPlayback, NothingToPlaySendsNothing) {
         const char* name;
         int media;
         std::string folder;
+        int endFlag;
     } cases[] = {
-        {"no music", 0, dir.path()},
-        {"WAVE over a folder of MIDI files", 1, dir.path()},
-        {"missing folder", 7, dir / "nowhere"},
-        {"empty folder text", 7, ""},
-        {"unknown SOUND_MEDIA", 10, dir.path()},
+        {"no music", 0, dir.path(), 0},
+        {"WAVE over a folder of MIDI files", 1, dir.path(), 0},
+        {"missing folder", 7, dir / "nowhere", 0},
+        {"empty folder text", 7, "", 0},
+        {"unknown SOUND_MEDIA", 10, dir.path(), 0},
+        {"the show is ending", 4, dir.path(), 1},
     };
     for (const Case& c : cases) {
         v->nSoundMedia = c.media;
+        v->bEndFlag = c.endFlag;
         std::snprintf(v->szSoundFolder, sizeof v->szSoundFolder, "%s", c.folder.c_str());
         InitMCIInfo();
         EXPECT_EQ(v->nPlaySoundFlag, 0) << c.name;
@@ -179,6 +183,48 @@ TEST_F(MusicPlayback, SmallPreviewTakesOneFile) {
     EXPECT_EQ(v->nSoundCount, 1);
     EXPECT_EQ(Opened().size(), 3u);
     EXPECT_EQ(Opened()[0], Opened()[1]);
+}
+
+TEST_F(MusicPlayback, SearchStopsAtItsTimeLimitAndCountCap) {
+    vxtest::WriteToneWav(P("sub/a.wav"));
+    vxtest::WriteToneWav(P("sub/b.wav"));
+    vxtest::WriteToneWav(P("sub/c.mp3"));
+    v->nSoundMedia = 7;
+    v->bSoundLowerFolder = 1;
+    struct Case {
+        const char* name;
+        bool smallPreview;
+        uint32_t elapsed;  // milliseconds that seem to pass once the search has started
+        int maxFiles;
+        int count;
+    } cases[] = {
+        {"within 10 s", false, 9999, 1000, 3},
+        {"past 10 s", false, 10001, 1000, 0},
+        {"count cap over all kinds", false, 0, 2, 2},
+        {"small preview within 1 s", true, 999, 1000, 1},
+        {"small preview past 1 s", true, 1001, 1000, 0},
+    };
+    for (const Case& c : cases) {
+        platform::clock::ManualClock clock;
+        bool started = false;
+        clock.onTick = [&](platform::clock::ManualClock& m) {
+            if (started) m.now = c.elapsed;
+            started = true;
+        };
+        platform::clock::InstallManualClock(&clock);
+        v->nRunMode = c.smallPreview ? MODE_PREVIEW : MODE_SCREENSAVER;
+        v->nScrnWidth = c.smallPreview ? 152 : 640;
+        v->nScrnHeight = c.smallPreview ? 112 : 480;
+        v->nMaxSearchFileNum = c.maxFiles;
+        v->nPlaySoundFlag = 0;
+        InitMCIInfo();
+        platform::clock::InstallManualClock(nullptr);
+        EXPECT_EQ(v->nSoundCount, c.count) << c.name;
+        EXPECT_EQ(v->nPlaySoundFlag, c.count > 0 ? 1 : 0) << c.name;
+        mci::SendString("close all", nullptr, 0, nullptr);
+        ReleaseVInfo();
+        v->nSoundCount = 0;
+    }
 }
 
 TEST_F(MusicPlayback, CdWithTwelveTracksPlaysEachAndWraps) {
