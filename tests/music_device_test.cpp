@@ -197,6 +197,20 @@ TEST_F(MusicDevice, CdImageTracksPlayByNumber) {
     EXPECT_EQ(Send("close cd"), 0u);
 }
 
+TEST_F(MusicDevice, CdElementWithBlanksOpensUnquoted) {
+    vxtest::MakeDirs(dir / "my discs");
+    std::string cue = vxtest::WriteCdImage(dir / "my discs", {10, 10});
+    ASSERT_EQ(Send("open " + cue + " type cdaudio alias dozuvadaduze"), 0u);
+    EXPECT_EQ(Ask("status dozuvadaduze number of tracks"), "2");
+    // Play positions need the track time format first.
+    EXPECT_EQ(Send("play dozuvadaduze from 1 notify"), mci::MCIERR_BAD_TIME_FORMAT);
+    EXPECT_EQ(Send("set dozuvadaduze time format fortnights"), mci::MCIERR_BAD_TIME_FORMAT);
+    char tiny[2];
+    EXPECT_EQ(mci::SendString("status dozuvadaduze number of tracks", tiny, 1, window),
+              mci::MCIERR_PARAM_OVERFLOW);
+    EXPECT_EQ(Send("close dozuvadaduze"), 0u);
+}
+
 TEST_F(MusicDevice, CdImageSamplesReachTheOutput) {
     std::string out = dir / "cd.raw";
     UseDiskDriver(out);
