@@ -1,0 +1,200 @@
+// The file back end and the one audio output: SDL2_mixer plays WAV, MIDI (TiMidity with the
+// freepats sound set) and MP3 as "music", and the CD back end streams its samples through the
+// same music slot, so exactly one piece sounds at a time.
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+
+#include "platform/mci.h"
+#include "platform/mci_device.h"
+
+namespace platform::mci {
+namespace mixer {
+namespace {
+bool g_tried = false;
+bool g_open = false;
+
+// Who plays now and what to call when it ends; the finished hook runs with SDL's audio lock
+// held, so this lock is never held while calling into the mixer.
+std::mutex g_endLock;
+const void* g_owner = nullptr;
+EndedFn g_ended;
+
+// The sound set for MIDI. TiMidity loads only the instruments a piece uses, so opening a MIDI
+// file stays quick; FluidSynth would read a whole General MIDI sound font (over 100 MB) on
+// every open, which would stall the show each time a piece starts.
+constexpr const char* kTimidityConfigs[] = {"/etc/timidity/freepats.cfg", "/etc/timidity.cfg"};
+
+bool FileExists(const char* path) {
+    struct stat st {};
+    return stat(path, &st) == 0;
+}
+
+void ChooseMidiEngine() {
+    for (const char* cfg : kTimidityConfigs) {
+        if (FileExists(cfg)) {
+            Mix_SetTimidityCfg(cfg);
+            // A sound font that cannot be read makes FluidSynth step aside, so TiMidity plays.
+            Mix_SetSoundFonts("/nonexistent/vellora-dx-use-timidity.sf2");
+            return;
+        }
+    }
+}
+
+std::mutex g_listenerLock;
+std::function<void(const int16_t*, size_t)> g_listener;
+
+void SDLCALL OnMixed(void*, Uint8* stream, int len) {
+    std::lock_guard<std::mutex> hold(g_listenerLock);
+    if (g_listener)
+        g_listener(reinterpret_cast<const int16_t*>(stream), static_cast<size_t>(len) / 2);
+}
+
+void OnMusicFinished() {
+    EndedFn ended;
+    {
+        std::lock_guard<std::mutex> hold(g_endLock);
+        ended = std::move(g_ended);
+        g_ended = nullptr;
+        g_owner = nullptr;
+    }
+    if (ended) ended(false);
+}
+}  // namespace
+
+bool OpenAudio() {
+    if (g_tried) return g_open;
+    g_tried = true;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    ChooseMidiEngine();
+    Mix_Init(MIX_INIT_MID | MIX_INIT_MP3);
+    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 2048) != 0) {
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    Mix_HookMusicFinished(OnMusicFinished);
+    Mix_SetPostMix(OnMixed, nullptr);
+    g_open = true;
+    // Devices left open at exit are closed before the statics they use are destroyed, so the
+    // audio thread never runs into freed state.
+    static bool bAtExit = false;
+    if (!bAtExit) bAtExit = std::atexit([] { Shutdown(); }) == 0;
+    return true;
+}
+
+void CloseAudio() {
+    if (g_open) {
+        Halt(g_owner);
+        Mix_HookMusicFinished(nullptr);
+        Mix_SetPostMix(nullptr, nullptr);
+        Mix_CloseAudio();
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+    g_open = false;
+    g_tried = false;
+}
+
+bool Start(void* music, const void* owner, EndedFn onEnded) {
+    {
+        std::lock_guard<std::mutex> hold(g_endLock);
+        g_ended = nullptr;
+        g_owner = nullptr;
+    }
+    Mix_HaltMusic();
+    {
+        std::lock_guard<std::mutex> hold(g_endLock);
+        g_owner = owner;
+        g_ended = std::move(onEnded);
+    }
+    if (Mix_PlayMusic(static_cast<Mix_Music*>(music), 0) == 0) return true;
+    std::lock_guard<std::mutex> hold(g_endLock);
+    g_ended = nullptr;
+    g_owner = nullptr;
+    return false;
+}
+
+void Halt(const void* owner) {
+    {
+        std::lock_guard<std::mutex> hold(g_endLock);
+        if (owner == nullptr || g_owner != owner) return;
+        g_ended = nullptr;
+        g_owner = nullptr;
+    }
+    Mix_HaltMusic();
+}
+
+bool IsPlaying(const void* owner) {
+    std::lock_guard<std::mutex> hold(g_endLock);
+    return owner != nullptr && g_owner == owner;
+}
+}  // namespace mixer
+
+void SetOutputListener(std::function<void(const int16_t* samples, size_t count)> listener) {
+    std::lock_guard<std::mutex> hold(mixer::g_listenerLock);
+    mixer::g_listener = std::move(listener);
+}
+
+namespace {
+
+// The file's kind from its first bytes, as MCI picks the device from the content: a RIFF
+// WAVE, a Standard MIDI File (bare or in a RIFF RMID), or MPEG audio (ID3 tag or frame sync).
+// Anything else is no piece this device plays.
+Mix_MusicType DetectKind(const unsigned char* head, size_t n) {
+    if (n >= 12 && std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "WAVE", 4) == 0)
+        return MUS_WAV;
+    if (n >= 4 && std::memcmp(head, "MThd", 4) == 0) return MUS_MID;
+    if (n >= 12 && std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "RMID", 4) == 0)
+        return MUS_MID;
+    if (n >= 3 && std::memcmp(head, "ID3", 3) == 0) return MUS_MP3;
+    if (n >= 2 && head[0] == 0xFF && (head[1] & 0xE0) == 0xE0 && (head[1] & 0x06) != 0)
+        return MUS_MP3;
+    return MUS_NONE;
+}
+
+class MixerFile final : public Device {
+public:
+    explicit MixerFile(Mix_Music* music) : music_(music) {}
+    ~MixerFile() override {
+        mixer::Halt(this);
+        Mix_FreeMusic(music_);
+    }
+    uint32_t Play(int, int, EndedFn onEnded) override {
+        if (!mixer::Start(music_, this, std::move(onEnded))) return MCIERR_HARDWARE;
+        return 0;
+    }
+    void Stop() override { mixer::Halt(this); }
+    bool IsPlaying() const override { return mixer::IsPlaying(this); }
+
+private:
+    Mix_Music* music_;
+};
+}  // namespace
+
+uint32_t OpenMixerFile(const std::string& path, std::unique_ptr<Device>& device) {
+    SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
+    if (rw == nullptr) return MCIERR_FILE_NOT_FOUND;
+    unsigned char head[16] = {};
+    size_t n = SDL_RWread(rw, head, 1, sizeof head);
+    Mix_MusicType kind = DetectKind(head, n);
+    if (kind == MUS_NONE) {
+        SDL_RWclose(rw);
+        return MCIERR_INVALID_FILE;
+    }
+    if (!mixer::OpenAudio()) {
+        SDL_RWclose(rw);
+        return MCIERR_HARDWARE;
+    }
+    SDL_RWseek(rw, 0, RW_SEEK_SET);
+    Mix_Music* music = Mix_LoadMUSType_RW(rw, kind, 1);
+    if (music == nullptr) return MCIERR_INVALID_FILE;
+    device = std::make_unique<MixerFile>(music);
+    return 0;
+}
+
+}  // namespace platform::mci

@@ -1,0 +1,158 @@
+// Music playback through the real music device: pieces advanced by real completion notices,
+// the CD from a generated image, bad input and a machine without audio output.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "host/vinfo.h"
+#include "music/music.h"
+#include "platform/mci.h"
+#include "platform/messages.h"
+#include "support/music_fixtures.h"
+#include "support/test_support.h"
+
+namespace mci = platform::mci;
+
+namespace {
+
+class MusicReal : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        mci::Shutdown();
+        platform::messages::Clear();
+        InitVInfo();
+        v = GetVInfo();
+        v->hWnd = vxtest::CreateMusicWindow();
+        v->nMaxSearchFileNum = 1000;
+        SetFolder(dir.path());
+    }
+    void TearDown() override {
+        if (v->nPlaySoundFlag == 1) CloseMCI();
+        mci::Shutdown();
+        ReleaseVInfo();
+        unsetenv("SDL_DISKAUDIOFILE");
+        unsetenv("SDL_DISKAUDIODELAY");
+    }
+    void SetFolder(const std::string& folder) {
+        std::snprintf(v->szSoundFolder, sizeof v->szSoundFolder, "%s", folder.c_str());
+    }
+    std::string NowPlaying() const { return v->lpSoundList[v->nSoundPos]; }
+
+    vxtest::TempDir dir;
+    VINFO* v = nullptr;
+};
+
+TEST_F(MusicReal, FolderOfEachKindPlaysInNameOrderAndSounds) {
+    std::string out = dir / "out/samples.raw";
+    vxtest::MakeDirs(dir / "out");
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
+    setenv("SDL_DISKAUDIODELAY", "1", 1);
+    std::string music = dir / "music";
+    vxtest::WriteToneWav(music + "/b.wav");
+    vxtest::WriteOneNoteMidi(music + "/a.mid");
+    ASSERT_TRUE(vxtest::WriteToneMp3(music + "/c.mp3"));
+    SetFolder(music);
+    v->nSoundMedia = 7;
+    InitMCIInfo();
+    ASSERT_EQ(v->nPlaySoundFlag, 1);
+    std::vector<std::string> played = {NowPlaying()};
+    for (size_t n = 1; n <= 3; ++n) {
+        ASSERT_TRUE(vxtest::WaitForMusicNotices(n));
+        ASSERT_EQ(v->nPlaySoundFlag, 1);
+        played.push_back(NowPlaying());
+    }
+    EXPECT_EQ(played, (std::vector<std::string>{music + "/a.mid", music + "/b.wav",
+                                                music + "/c.mp3", music + "/a.mid"}));
+    EXPECT_EQ(vxtest::MusicNotices(), std::vector<uintptr_t>(3, mci::MCI_NOTIFY_SUCCESSFUL));
+    CloseMCI();
+    mci::Shutdown();
+    EXPECT_TRUE(vxtest::HasSound(out));
+}
+
+TEST_F(MusicReal, SecondPieceThatFailsToOpenEndsTheMusic) {
+    vxtest::WriteToneWav(dir / "a.wav");
+    vxtest::WriteFile(dir / "b.wav", std::string(3000, '\x11'));
+    v->nSoundMedia = 1;
+    InitMCIInfo();
+    ASSERT_EQ(v->nPlaySoundFlag, 1);
+    ASSERT_TRUE(vxtest::WaitForMusicNotices(1));
+    EXPECT_EQ(v->nPlaySoundFlag, -2);
+    // Nothing is left open that could sound or notify.
+    char answer[256];
+    EXPECT_EQ(mci::SendString("status dozuvadaduze mode", answer, sizeof answer, nullptr),
+              mci::MCIERR_INVALID_DEVICE_NAME);
+}
+
+TEST_F(MusicReal, CdImageTracksPlayInOrderAndWrap) {
+    std::string cue = vxtest::WriteCdImage(dir.path(), {15, 15, 15});
+    SetFolder(cue);
+    v->nSoundMedia = 9;
+    InitMCIInfo();
+    ASSERT_EQ(v->nPlaySoundFlag, 1);
+    ASSERT_EQ(v->nSoundCount, 3);
+    std::vector<int> tracks = {v->lpTrackOrder[v->nSoundPos]};
+    for (size_t n = 1; n <= 3; ++n) {
+        ASSERT_TRUE(vxtest::WaitForMusicNotices(n));
+        tracks.push_back(v->lpTrackOrder[v->nSoundPos]);
+    }
+    EXPECT_EQ(tracks, (std::vector<int>{1, 2, 3, 1}));
+    EXPECT_EQ(vxtest::MusicNotices(), std::vector<uintptr_t>(3, mci::MCI_NOTIFY_SUCCESSFUL));
+    EXPECT_EQ(v->nPlaySoundFlag, 1);
+}
+
+TEST_F(MusicReal, BadInputLeavesTheMusicSilent) {
+    struct Case {
+        const char* name;
+        int media;
+        std::string folder;
+        int flag;
+    } cases[] = {
+        {"missing CD image", 9, dir / "nodisc.cue", 0},
+        {"MP3 of random bytes", 6, dir / "noise", -81},
+        {"binary play list", 8, dir / "binary", -81},
+        {"missing music folder", 7, dir / "nowhere", 0},
+    };
+    std::string noise(6000, '\0');
+    for (size_t i = 0; i < noise.size(); ++i)
+        noise[i] = static_cast<char>((i * 7919u + 13u) % 251u);
+    noise[0] = 0x00;  // never an MPEG frame sync or a tag
+    vxtest::WriteFile(dir / "noise/x.mp3", noise);
+    vxtest::WriteFile(dir / "binary/p.m3u", noise);
+    for (const Case& c : cases) {
+        SetFolder(c.folder);
+        v->nSoundMedia = c.media;
+        v->nPlaySoundFlag = 0;
+        InitMCIInfo();
+        EXPECT_EQ(v->nPlaySoundFlag, c.flag) << c.name;
+        vxtest::PumpMessages();
+        EXPECT_TRUE(vxtest::MusicNotices().empty()) << c.name;
+        if (v->fpM3u != nullptr) std::fclose(static_cast<FILE*>(v->fpM3u));
+        v->fpM3u = nullptr;
+        mci::SendString("close all", nullptr, 0, nullptr);
+        ReleaseVInfo();
+    }
+}
+
+TEST_F(MusicReal, NoAudioOutputMeansNoMusic) {
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    mci::Shutdown();
+    vxtest::WriteToneWav(dir / "a.wav");
+    v->nSoundMedia = 1;
+    InitMCIInfo();
+    EXPECT_EQ(v->nPlaySoundFlag, -81);
+    ReleaseVInfo();
+    SetFolder(vxtest::WriteCdImage(dir.path(), {15}));
+    v->nSoundMedia = 9;
+    v->nPlaySoundFlag = 0;
+    InitMCIInfo();
+    EXPECT_EQ(v->nPlaySoundFlag, 0);
+    vxtest::PumpMessages();
+    EXPECT_TRUE(vxtest::MusicNotices().empty());
+}
+
+}  // namespace
