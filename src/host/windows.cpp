@@ -1,33 +1,164 @@
 #include "host/windows.h"
 
+#include <cstdlib>
+
+#include "display/dd_setup.h"
+#include "host/host_services.h"
+#include "music/music.h"
+#include "platform/clock.h"
 #include "platform/messages.h"
 #include "platform/window.h"
 
+namespace {
+
+using namespace platform;
+
+constexpr uintptr_t SC_NEXTWINDOW = 0xF040;
+constexpr uintptr_t SC_PREVWINDOW = 0xF050;
+constexpr uintptr_t SC_SCREENSAVE = 0xF140;
+constexpr uintptr_t MCI_NOTIFY_SUCCESSFUL = 1;
+constexpr uintptr_t VK_ESCAPE = 27;
+constexpr uint32_t kEndMusicWait = 400;
+
+// The mouse reference point of the full-screen window, for the life of the process.
+int g_bFirstMouseMove = 1;
+Point g_ptMouse{0, 0};
+
+// What the window system does with a message nobody handled: nothing is left for it to do.
+intptr_t DefWindowProc(HWND, uint32_t, uintptr_t, intptr_t) { return 0; }
+
+void OnMouseMove(HWND hWnd) {
+    Point pt = window::GetCursorPos();
+    if (g_bFirstMouseMove == 1) {
+        g_bFirstMouseMove = 0;
+        g_ptMouse = pt;
+    }
+    if (std::abs(pt.x - g_ptMouse.x) + std::abs(pt.y - g_ptMouse.y) > MOUSE_MOVE_LIMIT) {
+        messages::Post(hWnd, WM_CLOSE, 0, 0);
+        g_ptMouse = pt;
+    }
+}
+
+void OnMusicNotify(uintptr_t wParam) {
+    if (wParam == MCI_NOTIFY_SUCCESSFUL) {
+        DebugTrace("MM_MCINOTIFY SUCCESS(%d)", static_cast<int>(wParam));
+        PlayMCINext();
+    } else {
+        DebugTrace("MM_MCINOTIFY ERROR(%d)", static_cast<int>(wParam));
+    }
+}
+
+void OnFullWindowClose(HWND hWnd) {
+    window::ShowCursor(true);
+    window::EnableInputMethod(true);
+    DDReleaseFullScreen();
+    GetVInfo()->bEndFlag = 1;
+    DebugTrace("%s(%d) ScreenSaverFullWindowProc : WM_CLOSE", "korvoDXSDK", __LINE__);
+    window::Hide(hWnd);
+    window::Destroy(hWnd);
+}
+
+}  // namespace
+
 int CreateFullWindow(void* /*hInstance*/, HWND* lphWnd) {
-    *lphWnd = platform::window::CreateMessageWindow(ScreenSaverFullWindowProc);
+    *lphWnd = window::CreateMessageWindow(ScreenSaverFullWindowProc);
+    if (*lphWnd != nullptr) messages::Send(*lphWnd, WM_CREATE, 0, 0);
     return *lphWnd != nullptr ? 1 : 0;
 }
 
 int CreatePreviewWindow(void* /*hInstance*/, unsigned long /*hParent*/, HWND* lphWnd) {
-    *lphWnd = platform::window::CreateMessageWindow(ScreenSaverPreviewWindowProc);
+    *lphWnd = window::CreateMessageWindow(ScreenSaverPreviewWindowProc);
     return *lphWnd != nullptr ? 1 : 0;
 }
 
-intptr_t ScreenSaverFullWindowProc(HWND hWnd, uint32_t uMsg, uintptr_t /*wParam*/, intptr_t /*lParam*/) {
-    if (uMsg == platform::WM_CLOSE) platform::window::Destroy(hWnd);
-    if (uMsg == platform::WM_DESTROY) OnDestroyWindow();
-    return 0;
+intptr_t ScreenSaverFullWindowProc(HWND hWnd, uint32_t uMsg, uintptr_t wParam, intptr_t lParam) {
+    switch (uMsg) {
+        case WM_CREATE:
+            while (window::ShowCursor(false) >= 0) {
+            }
+            window::EnableInputMethod(false);
+            break;
+        case WM_MOUSEMOVE:
+            OnMouseMove(hWnd);
+            break;
+        case WM_LBUTTONDOWN:
+        case WM_RBUTTONDOWN:
+        case WM_MBUTTONDOWN:
+            messages::Post(hWnd, WM_CLOSE, 0, 0);
+            break;
+        case WM_KEYDOWN:
+            messages::Post(hWnd, WM_CLOSE, 0, 0);
+            PostCloseOnEscape(wParam, hWnd);
+            break;
+        case WM_ACTIVATEAPP:
+            if (wParam == 0) messages::Send(hWnd, WM_CLOSE, 0, 0);
+            break;
+        case WM_SYSCOMMAND:
+            // No switching away and no second screen saver while the show runs.
+            if (wParam == SC_NEXTWINDOW || wParam == SC_PREVWINDOW || wParam == SC_SCREENSAVE) return 0;
+            break;
+        case WM_CLOSE:
+            OnFullWindowClose(hWnd);
+            break;
+        case WM_DESTROY:
+            DebugTrace("%s(%d) ScreenSaverFullWindowProc : WM_DESTROY", "korvoDXSDK", __LINE__);
+            OnDestroyWindow();
+            break;
+        case MM_MCINOTIFY:
+            OnMusicNotify(wParam);
+            break;
+        default:
+            break;
+    }
+    return DefWindowProc(hWnd, uMsg, wParam, lParam);
 }
 
 intptr_t ScreenSaverPreviewWindowProc(HWND hWnd, uint32_t uMsg, uintptr_t wParam, intptr_t lParam) {
-    return ScreenSaverFullWindowProc(hWnd, uMsg, wParam, lParam);
+    switch (uMsg) {
+        case WM_KEYDOWN:
+            PostCloseOnEscape(wParam, hWnd);
+            break;
+        case WM_ACTIVATEAPP:
+            if (wParam == 0) messages::Send(hWnd, WM_CLOSE, 0, 0);
+            break;
+        case WM_HELP:
+        case WM_CONTEXTMENU:
+            // Help and the context menu belong to the program whose pane holds the preview.
+            window::ForwardToForeignParent(hWnd, uMsg, lParam);
+            return 1;
+        case WM_CLOSE:
+            DDReleaseWindow();
+            DebugTrace("WM_CLOSE => %p", static_cast<void*>(hWnd));
+            window::Hide(hWnd);
+            window::Destroy(hWnd);
+            break;
+        case WM_DESTROY:
+            DebugTrace("WM_DESTROY => %p", static_cast<void*>(hWnd));
+            OnDestroyWindow();
+            break;
+        case MM_MCINOTIFY:
+            OnMusicNotify(wParam);
+            break;
+        default:
+            break;
+    }
+    return DefWindowProc(hWnd, uMsg, wParam, lParam);
 }
 
 void OnDestroyWindow() {
+    if (GetVInfo()->nPlaySoundFlag == 1) {
+        clock::Sleep(kEndMusicWait);
+        CloseMCI();
+    }
     ReleaseVInfo();
-    platform::messages::PostQuit(0);
+    messages::PostQuit(0);
+}
+
+void ResetMouseReference() {
+    g_bFirstMouseMove = 1;
+    g_ptMouse = Point{0, 0};
 }
 
 void PostCloseOnEscape(uintptr_t nKeyCode, HWND hWnd) {
-    if (nKeyCode == 27) platform::messages::Post(hWnd, platform::WM_CLOSE, 0, 0);
+    if (nKeyCode == VK_ESCAPE) messages::Post(hWnd, WM_CLOSE, 0, 0);
 }

@@ -19,5 +19,8 @@ intptr_t ScreenSaverPreviewWindowProc(HWND hWnd, uint32_t uMsg, uintptr_t wParam
 // The shared end of a run: closes playing music, releases VInfo, posts WM_QUIT.
 void OnDestroyWindow();
 
+// Forgets the mouse reference point, as at the start of a run (the next move sets it again).
+void ResetMouseReference();
+
 // Posts WM_CLOSE to the window when the key is Escape (27).
 void PostCloseOnEscape(uintptr_t nKeyCode, HWND hWnd);
