@@ -2,8 +2,15 @@
 
 #include <vector>
 
+#include <cstring>
+#include <string>
+
+#include "catalogue/file_list.h"
 #include "host/vinfo.h"
 #include "host/windows.h"
+#include "music/music.h"
+#include "platform/clock.h"
+#include "platform/mci.h"
 #include "platform/messages.h"
 #include "platform/window.h"
 
@@ -112,6 +119,69 @@ TEST(PreviewWindowInput, OnlyEscapeClosesAndHelpIsAnsweredHere) {
     messages::Dispatch(msg);
     EXPECT_FALSE(window::IsWindow(hWnd));
     messages::Clear();
+}
+
+// The window procedures hand music notices on, and the end of a run closes playing music.
+class WindowMusic : public ::testing::Test {
+protected:
+    void SetUp() override {
+        InitVInfo();
+        messages::Clear();
+        mci::InstallRecorder(&rec);
+        clock::InstallManualClock(&manual);
+        hWnd = window::CreateMessageWindow(ScreenSaverFullWindowProc);
+        VINFO* v = GetVInfo();
+        v->hWnd = hWnd;
+        v->nSoundMedia = 1;
+        v->nSoundCount = 2;
+        CreateFileNameBuffer(v->lpSoundList, v->nSoundCount);
+        v->lpSoundList[0] = strdup("/music/a.wav");
+        v->lpSoundList[1] = strdup("/music/b.wav");
+    }
+    void TearDown() override {
+        window::Destroy(hWnd);
+        clock::InstallManualClock(nullptr);
+        mci::InstallRecorder(nullptr);
+        messages::Clear();
+        ReleaseVInfo();
+        InitVInfo();
+    }
+    mci::Recorder rec;
+    clock::ManualClock manual;
+    HWND hWnd = nullptr;
+};
+
+TEST_F(WindowMusic, OnlyASuccessfulNoticeStartsTheNextPiece) {
+    PlayMCISoundFile();
+    ASSERT_EQ(GetVInfo()->nPlaySoundFlag, 1);
+    size_t before = rec.commands.size();
+    messages::Send(hWnd, MM_MCINOTIFY, 1, 0);
+    ASSERT_GT(rec.commands.size(), before);
+    EXPECT_NE(rec.commands.back().find("play"), std::string::npos);
+    EXPECT_EQ(GetVInfo()->nSoundPos, 1);
+
+    const uintptr_t others[] = {2, 4, 8};
+    for (uintptr_t notice : others) {
+        size_t count = rec.commands.size();
+        messages::Send(hWnd, MM_MCINOTIFY, notice, 0);
+        EXPECT_EQ(rec.commands.size(), count) << "notice " << notice;
+    }
+    EXPECT_EQ(GetVInfo()->nSoundPos, 1);
+}
+
+TEST_F(WindowMusic, EndOfTheRunWithoutMusicSendsNoCommand) {
+    messages::Send(hWnd, WM_DESTROY, 0, 0);
+    EXPECT_TRUE(rec.commands.empty());
+    EXPECT_TRUE(manual.sleeps.empty());
+}
+
+TEST_F(WindowMusic, EndOfTheRunWaitsThenClosesPlayingMusic) {
+    PlayMCISoundFile();
+    ASSERT_EQ(GetVInfo()->nPlaySoundFlag, 1);
+    rec.commands.clear();
+    messages::Send(hWnd, WM_DESTROY, 0, 0);
+    EXPECT_EQ(manual.sleeps, std::vector<uint32_t>{400});
+    EXPECT_EQ(rec.commands, (std::vector<std::string>{"stop dozuvadaduze", "close all"}));
 }
 
 }  // namespace
