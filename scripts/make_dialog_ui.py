@@ -114,7 +114,8 @@ SUBFOLDERS = "下位フォルダを検索する"
 CONFIG = [
     ("tab", 1016, "Tab1", (10, 63, 265, 134)),
     ("label", 1021, "表示順番", (16, 85, 40, 9)),
-    ("combo", 1011, "", (16, 98, 70, 65)),
+    # 3 units wider than the template: "名前順(前回の続き)" is that much wider in this font.
+    ("combo", 1011, "", (16, 98, 73, 65)),
     ("label", 1022, "ファイル形式", (93, 86, 43, 9)),
     ("combo", 1010, "", (93, 98, 65, 65)),
     ("label", 1043, "表示位置", (164, 85, 70, 9)),
@@ -129,8 +130,10 @@ CONFIG = [
     ("combo", 1020, "", (16, 166, 70, 65)),
     ("label", 1041, "ファイル名の表示", (94, 153, 57, 9)),
     ("combo", 1033, "", (93, 166, 65, 65)),
-    ("label", 1026, "エフェクト", (17, 85, 80, 9)),
-    ("list", 1040, "", (17, 84, 229, 71)),
+    # The template lays the label over the list's first line; here it sits above the list,
+    # which starts lower and keeps its bottom edge.
+    ("label", 1026, "エフェクト", (17, 80, 80, 9)),
+    ("list", 1040, "", (17, 91, 229, 64)),
     ("check", 1009, "残像", (17, 160, 33, 9)),
     ("label", 1027, "    画像", (19, 102, 30, 11)),
     ("edit", 1003, "", (50, 98, 178, 15)),

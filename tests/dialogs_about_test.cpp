@@ -100,6 +100,7 @@ struct LinkCase {
     void (*act)(QWidget* label);
     std::vector<std::string> expected;
 };
+void PrintTo(const LinkCase& c, std::ostream* os) { *os << c.name; }
 
 const LinkCase kLinkCases[] = {
     {"web_click", "ctl1036", [](QWidget* label) { vxtest::Click(label); }, {kMakerWebPage}},
@@ -131,6 +132,7 @@ struct CloseCase {
     const char* name;
     void (*close)(QWidget* about);
 };
+void PrintTo(const CloseCase& c, std::ostream* os) { *os << c.name; }
 
 const CloseCase kCloseCases[] = {
     {"ok", [](QWidget* about) { vxtest::Click(Named<QPushButton>(about, "ctl1")); }},

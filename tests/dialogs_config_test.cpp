@@ -212,6 +212,7 @@ struct ListRule {
     const char* choose;   // nullptr: confirm as opened
     const char* saved;
 };
+void PrintTo(const ListRule& c, std::ostream* os) { *os << c.name; }
 
 const ListRule kListRules[] = {
     {"change_second_unlisted", "CHANGE_SECOND", "7", "ctl1013", "１０秒", nullptr, "10"},
@@ -332,6 +333,7 @@ struct LeaveCase {
     const char* name;
     void (*leave)(QWidget* dialog);
 };
+void PrintTo(const LeaveCase& c, std::ostream* os) { *os << c.name; }
 
 const LeaveCase kLeaveCases[] = {
     {"cancel_button", [](QWidget* dialog) { ClickButton(dialog, "ctl2"); }},
@@ -370,6 +372,7 @@ struct RootWarningCase {
     bool written;
     int pageAfter;  // page shown when the dialog stays open
 };
+void PrintTo(const RootWarningCase& c, std::ostream* os) { *os << c.name; }
 
 const std::string kPictureText =
     "画像フォルダの設定がルートフォルダで、下位フォルダの検索をチェックしています！！\r\n\r\n"

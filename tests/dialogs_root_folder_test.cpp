@@ -12,6 +12,7 @@ struct RootCase {
     const char* path;
     int expected;
 };
+void PrintTo(const RootCase& c, std::ostream* os) { *os << c.name; }
 
 const RootCase kRootCases[] = {
     {"slash", "/", 1},
@@ -50,6 +51,7 @@ struct BlankCase {
     const char* text;
     const char* expected;
 };
+void PrintTo(const BlankCase& c, std::ostream* os) { *os << c.name; }
 
 const BlankCase kBlankCases[] = {
     {"nothing_to_remove", "/写真/旅行", "/写真/旅行"},

@@ -15,7 +15,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalBlocker>
-#include <QStyleHints>
 #include <QTabWidget>
 #include <cstring>
 #include <map>
@@ -128,48 +127,21 @@ protected:
         if (Send(WM_CLOSE, 0, 0) == 0 && !ended_) Send(WM_COMMAND, MakeWParam(IDCANCEL, BN_CLICKED), 0);
     }
 
-    // Clicks on labels with click notification. A press soon after the last one, near it,
-    // is the second press of a double click and reports only the double click, whichever of
-    // the press or Qt's double-click event comes first.
+    // Clicks on labels with click notification. Qt delivers a double click as a press, a
+    // release and then a double-click event in place of the second press, so the second
+    // press reports the double click only, as a dialog label does.
     bool eventFilter(QObject* object, QEvent* event) override {
         auto* label = qobject_cast<QLabel*>(object);
-        if (label == nullptr) return QDialog::eventFilter(object, event);
-        if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick) {
+        bool press = event->type() == QEvent::MouseButtonPress;
+        if (label == nullptr || (!press && event->type() != QEvent::MouseButtonDblClick)) {
             return QDialog::eventFilter(object, event);
         }
-        auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() != Qt::LeftButton) return false;
-        ClickState& state = clicks_[label];
-        int id = ControlId(label->objectName());
-        if (event->type() == QEvent::MouseButtonDblClick) {
-            if (!state.doubleSent) Send(WM_COMMAND, MakeWParam(id, STN_DBLCLK), 0);
-            state.doubleSent = false;
-            state.hasPress = false;
-            return true;
-        }
-        QStyleHints* hints = QGuiApplication::styleHints();
-        bool second = state.hasPress &&
-                      mouse->timestamp() - state.timestamp < static_cast<quint64>(hints->mouseDoubleClickInterval()) &&
-                      (mouse->position().toPoint() - state.position).manhattanLength() <= hints->mouseDoubleClickDistance();
-        if (second) {
-            state.hasPress = false;
-            state.doubleSent = true;
-            Send(WM_COMMAND, MakeWParam(id, STN_DBLCLK), 0);
-        } else {
-            state = ClickState{true, false, mouse->timestamp(), mouse->position().toPoint()};
-            Send(WM_COMMAND, MakeWParam(id, STN_CLICKED), 0);
-        }
+        if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton) return false;
+        Send(WM_COMMAND, MakeWParam(ControlId(label->objectName()), press ? STN_CLICKED : STN_DBLCLK), 0);
         return true;
     }
 
 private:
-    struct ClickState {
-        bool hasPress = false;
-        bool doubleSent = false;
-        quint64 timestamp = 0;
-        QPoint position;
-    };
-
     void Connect(int id, QWidget* control) {
         auto command = [this, id](int code) {
             if (!quiet) Send(WM_COMMAND, MakeWParam(id, code), 0);
@@ -197,7 +169,6 @@ private:
     bool running_ = false;
     intptr_t result_ = 0;
     std::map<int, QWidget*> controls_;
-    std::map<QLabel*, ClickState> clicks_;
 };
 
 RunningDialog* Find(Window* hDlg) {
