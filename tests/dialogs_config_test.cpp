@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "dialogs/config_dialog.h"
+#include "platform/dialog.h"
 #include "platform/system.h"
 #include "settings/settings_table.h"
 #include "support/dialog_driver.h"
@@ -545,6 +546,11 @@ TEST_F(ConfigDialogTest, TabsSwitchThePages) {
         for (int page : {3, 1, 2, 0}) {
             ChooseTab(dialog, page);
             ExpectPage(dialog, page);
+        }
+        // A page number outside the four hides every page control.
+        ShowTabPage(platform::dialog::FindDialog(105), 4);
+        for (const auto& controls : kPageControls) {
+            for (int id : controls) EXPECT_FALSE(Shown(dialog, id)) << id;
         }
         ClickButton(dialog, "ctl2");
     });

@@ -153,7 +153,7 @@ private:
         } else if (auto* list = qobject_cast<QListWidget*>(control)) {
             connect(list, &QListWidget::itemSelectionChanged, this, [command] { command(LBN_SELCHANGE); });
         } else if (auto* tabs = qobject_cast<QTabWidget*>(control)) {
-            connect(tabs, &QTabWidget::currentChanged, this, [this, id, control] {
+            connect(tabs, &QTabWidget::currentChanged, this, [this, id] {
                 if (quiet) return;
                 NotifyHeader header{hDlg_, static_cast<uintptr_t>(id), TCN_SELCHANGE};
                 Send(WM_NOTIFY, static_cast<uintptr_t>(id), reinterpret_cast<intptr_t>(&header));
