@@ -19,8 +19,8 @@
 
 namespace {
 
-using vxtest::Named;
 using vxtest::ModalScript;
+using vxtest::Named;
 
 // A double click as the window system delivers it: press, release, press (which Qt follows
 // with a double-click event), release.
@@ -43,10 +43,13 @@ protected:
 
     // Opens the about dialog through the settings dialog's help button, runs `inAbout` in it
     // and `close` to end it, then checks the settings dialog is still there and cancels it.
-    void ThroughHelp(const std::function<void(QWidget*)>& inAbout, const std::function<void(QWidget*)>& close) {
+    void ThroughHelp(const std::function<void(QWidget*)>& inAbout,
+                     const std::function<void(QWidget*)>& close) {
         bool backInSettings = false;
         ModalScript script;
-        script.Then("ConfigDialog", [](QWidget* dialog) { vxtest::Click(Named<QPushButton>(dialog, "ctl1045")); })
+        script
+            .Then("ConfigDialog",
+                  [](QWidget* dialog) { vxtest::Click(Named<QPushButton>(dialog, "ctl1045")); })
             .Then("AboutDialog",
                   [&](QWidget* about) {
                       inAbout(about);
@@ -83,7 +86,8 @@ TEST_F(AboutDialogTest, ShowsTheProductAndLinkLabelsLookLikeLinks) {
                 QImage image = label->grab().toImage();
                 bool blue = false;
                 for (int y = 0; y < image.height() && !blue; ++y) {
-                    for (int x = 0; x < image.width() && !blue; ++x) blue = image.pixelColor(x, y) == QColor(0, 0, 255);
+                    for (int x = 0; x < image.width() && !blue; ++x)
+                        blue = image.pixelColor(x, y) == QColor(0, 0, 255);
                 }
                 EXPECT_TRUE(blue) << name;
             }
@@ -100,7 +104,9 @@ struct LinkCase {
     void (*act)(QWidget* label);
     std::vector<std::string> expected;
 };
-void PrintTo(const LinkCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const LinkCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const LinkCase kLinkCases[] = {
     {"web_click", "ctl1036", [](QWidget* label) { vxtest::Click(label); }, {kMakerWebPage}},
@@ -114,7 +120,10 @@ const LinkCase kLinkCases[] = {
          vxtest::Click(label);
      },
      {kMakerWebPage, kMakerWebPage}},
-    {"right_click", "ctl1036", [](QWidget* label) { QTest::mouseClick(label, Qt::RightButton); }, {}},
+    {"right_click",
+     "ctl1036",
+     [](QWidget* label) { QTest::mouseClick(label, Qt::RightButton); },
+     {}},
 };
 
 class LinkTest : public AboutDialogTest, public ::testing::WithParamInterface<LinkCase> {};
@@ -132,7 +141,9 @@ struct CloseCase {
     const char* name;
     void (*close)(QWidget* about);
 };
-void PrintTo(const CloseCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const CloseCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const CloseCase kCloseCases[] = {
     {"ok", [](QWidget* about) { vxtest::Click(Named<QPushButton>(about, "ctl1")); }},
@@ -154,7 +165,8 @@ INSTANTIATE_TEST_SUITE_P(Ways, CloseTest, ::testing::ValuesIn(kCloseCases),
 TEST_F(AboutDialogTest, ReopensWithTheSameLook) {
     int rounds = 0;
     ModalScript script;
-    script.Then("ConfigDialog", [](QWidget* dialog) { vxtest::Click(Named<QPushButton>(dialog, "ctl1045")); });
+    script.Then("ConfigDialog",
+                [](QWidget* dialog) { vxtest::Click(Named<QPushButton>(dialog, "ctl1045")); });
     for (int i = 0; i < 2; ++i) {
         script
             .Then("AboutDialog",
@@ -178,7 +190,9 @@ TEST(AboutDialogStandalone, EndsWithTheButtonItWasClosedBy) {
     ModalScript script;
     script.Then("AboutDialog", [](QWidget* about) { QTest::keyClick(about, Qt::Key_Escape); });
     intptr_t result = 0;
-    script.Run([&] { result = platform::dialog::DialogBoxParam(nullptr, 102, nullptr, AboutDialogProc, 0); });
+    script.Run([&] {
+        result = platform::dialog::DialogBoxParam(nullptr, 102, nullptr, AboutDialogProc, 0);
+    });
     EXPECT_EQ(result, 2);
 }
 

@@ -25,8 +25,8 @@
 namespace {
 
 using platform::system::BoxRequest;
-using vxtest::Named;
 using vxtest::ModalScript;
+using vxtest::Named;
 
 // The values of the SYSTEM section, in file order.
 std::vector<std::pair<std::string, std::string>> SystemValues(const std::string& text) {
@@ -41,7 +41,8 @@ std::vector<std::pair<std::string, std::string>> SystemValues(const std::string&
             continue;
         }
         size_t equals = line.find('=');
-        if (inSystem && equals != std::string::npos) values.emplace_back(line.substr(0, equals), line.substr(equals + 1));
+        if (inSystem && equals != std::string::npos)
+            values.emplace_back(line.substr(0, equals), line.substr(equals + 1));
     }
     return values;
 }
@@ -88,10 +89,13 @@ void Choose(QWidget* dialog, const std::string& name, const std::string& text) {
     auto* list = Named<QListWidget>(dialog, name);
     QList<QListWidgetItem*> found = list->findItems(wanted, Qt::MatchExactly);
     ASSERT_FALSE(found.isEmpty()) << text;
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.front()).center());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(found.front()).center());
 }
 
-void ClickButton(QWidget* dialog, const char* name) { vxtest::Click(Named<QPushButton>(dialog, name)); }
+void ClickButton(QWidget* dialog, const char* name) {
+    vxtest::Click(Named<QPushButton>(dialog, name));
+}
 
 void ChooseTab(QWidget* dialog, int page) {
     auto* tabs = Named<QTabWidget>(dialog, "ctl1016");
@@ -99,10 +103,13 @@ void ChooseTab(QWidget* dialog, int page) {
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(page).center());
 }
 
-bool Shown(QWidget* dialog, int id) { return Named<QWidget>(dialog, "ctl" + std::to_string(id))->isVisible(); }
+bool Shown(QWidget* dialog, int id) {
+    return Named<QWidget>(dialog, "ctl" + std::to_string(id))->isVisible();
+}
 
 const std::vector<int> kPageControls[4] = {
-    {1006, 1031, 1007, 1024, 1043, 1044, 1011, 1021, 1010, 1022, 1013, 1023, 1020, 1025, 1033, 1041},
+    {1006, 1031, 1007, 1024, 1043, 1044, 1011, 1021, 1010, 1022, 1013, 1023, 1020, 1025, 1033,
+     1041},
     {1040, 1026, 1009},
     {1004, 1003, 1027, 1008},
     {1014, 1005, 1028, 1015, 1018, 1029, 1019, 1030},
@@ -111,7 +118,8 @@ const std::vector<int> kPageControls[4] = {
 // Exactly the controls of the page are visible among all page controls.
 void ExpectPage(QWidget* dialog, int page) {
     for (int p = 0; p < 4; ++p) {
-        for (int id : kPageControls[p]) EXPECT_EQ(Shown(dialog, id), p == page) << "control " << id << " on page " << page;
+        for (int id : kPageControls[p])
+            EXPECT_EQ(Shown(dialog, id), p == page) << "control " << id << " on page " << page;
     }
     EXPECT_EQ(Named<QTabWidget>(dialog, "ctl1016")->currentIndex(), page);
 }
@@ -134,7 +142,9 @@ protected:
     void TearDown() override { platform::system::SetMessageBoxAnswerer({}); }
 
     void WriteIni(const std::string& text) { vxtest::WriteFile(place.ini(), text); }
-    std::string Ini() const { return vxtest::FileExists(place.ini()) ? vxtest::ReadFile(place.ini()) : "<no file>"; }
+    std::string Ini() const {
+        return vxtest::FileExists(place.ini()) ? vxtest::ReadFile(place.ini()) : "<no file>";
+    }
     void Run(ModalScript& script) {
         script.Run([] { ShowConfigDialog(nullptr); });
     }
@@ -153,17 +163,26 @@ TEST_F(ConfigDialogTest, OpensWithoutIniOnTheDefaultsAndTheSystemPage) {
         ASSERT_EQ(tabs->count(), 4);
         QStringList tabTexts;
         for (int i = 0; i < 4; ++i) tabTexts << tabs->tabText(i);
-        EXPECT_EQ(tabTexts, QStringList({"システム", "エフェクト", "画像フォルダ", "音楽フォルダ"}));
+        EXPECT_EQ(tabTexts,
+                  QStringList({"システム", "エフェクト", "画像フォルダ", "音楽フォルダ"}));
         ExpectPage(dialog, 0);
 
         const std::map<std::string, std::string> expected = {
-            {"ctl1011", "名前順(前回の続き)"}, {"ctl1010", "BMP(DIB)/JPG"}, {"ctl1044", "中央"},
-            {"ctl1013", "５秒"},               {"ctl1006", "普通"},         {"ctl1007", "２秒"},
-            {"ctl1020", "200"},                {"ctl1033", "左上に表示"},   {"ctl1040", "スライド"},
-            {"ctl1018", "演奏しない"},         {"ctl1019", "名前順"},
+            {"ctl1011", "名前順(前回の続き)"},
+            {"ctl1010", "BMP(DIB)/JPG"},
+            {"ctl1044", "中央"},
+            {"ctl1013", "５秒"},
+            {"ctl1006", "普通"},
+            {"ctl1007", "２秒"},
+            {"ctl1020", "200"},
+            {"ctl1033", "左上に表示"},
+            {"ctl1040", "スライド"},
+            {"ctl1018", "演奏しない"},
+            {"ctl1019", "名前順"},
         };
         for (const auto& [name, text] : expected) EXPECT_EQ(Selected(dialog, name), text) << name;
-        for (const char* box : {"ctl1008", "ctl1009", "ctl1015"}) EXPECT_FALSE(Named<QCheckBox>(dialog, box)->isChecked()) << box;
+        for (const char* box : {"ctl1008", "ctl1009", "ctl1015"})
+            EXPECT_FALSE(Named<QCheckBox>(dialog, box)->isChecked()) << box;
         EXPECT_EQ(Named<QLineEdit>(dialog, "ctl1003")->text(), "");
         EXPECT_EQ(Named<QLineEdit>(dialog, "ctl1005")->text(), "");
         ClickButton(dialog, "ctl2");
@@ -175,16 +194,22 @@ TEST_F(ConfigDialogTest, OpensWithoutIniOnTheDefaultsAndTheSystemPage) {
 TEST_F(ConfigDialogTest, ListsHoldTheirItemsInOrder) {
     const std::map<std::string, QStringList> expected = {
         {"ctl1011", {"名前順", "名前順(前回の続き)", "ランダム"}},
-        {"ctl1010", {"BMP(DIB)", "JPG", "GIF", "BMP(DIB)/JPG", "BMP(DIB)/GIF", "JPG/GIF", "全ての画像形式"}},
+        {"ctl1010",
+         {"BMP(DIB)", "JPG", "GIF", "BMP(DIB)/JPG", "BMP(DIB)/GIF", "JPG/GIF", "全ての画像形式"}},
         {"ctl1044", {"中央", "ランダム"}},
-        {"ctl1013", {"１秒", "２秒", "３秒", "４秒", "５秒", "１０秒", "２０秒", "３０秒", "４０秒", "５０秒", "６０秒"}},
+        {"ctl1013",
+         {"１秒", "２秒", "３秒", "４秒", "５秒", "１０秒", "２０秒", "３０秒", "４０秒", "５０秒",
+          "６０秒"}},
         {"ctl1006", {"低速", "やや低速", "普通", "やや高速", "高速"}},
         {"ctl1007", {"なし", "１秒", "２秒", "３秒", "４秒", "５秒"}},
-        {"ctl1020", {"100", "200", "300", "400", "500", "600", "700", "800", "900", "1000", "1500", "2000", "2500",
-                     "3000", "3500", "4000", "4500", "5000", "無制限"}},
+        {"ctl1020",
+         {"100", "200", "300", "400", "500", "600", "700", "800", "900", "1000", "1500", "2000",
+          "2500", "3000", "3500", "4000", "4500", "5000", "無制限"}},
         {"ctl1033", {"表示しない", "左上に表示"}},
         {"ctl1040", {"スライド", "ワイプ イン(→)"}},
-        {"ctl1018", {"演奏しない", "WAVE", "WAVE/MID", "WAVE/MP3", "MID", "MID/MP3", "MP3", "WAVE/MID/MP3", "M3U", "音楽CD"}},
+        {"ctl1018",
+         {"演奏しない", "WAVE", "WAVE/MID", "WAVE/MP3", "MID", "MID/MP3", "MP3", "WAVE/MID/MP3",
+          "M3U", "音楽CD"}},
         {"ctl1019", {"名前順", "ランダム"}},
     };
     ModalScript script;
@@ -213,14 +238,17 @@ struct ListRule {
     const char* choose;   // nullptr: confirm as opened
     const char* saved;
 };
-void PrintTo(const ListRule& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ListRule& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const ListRule kListRules[] = {
     {"change_second_unlisted", "CHANGE_SECOND", "7", "ctl1013", "１０秒", nullptr, "10"},
     {"change_second_listed", "CHANGE_SECOND", "40", "ctl1013", "４０秒", nullptr, "40"},
     {"max_search_unlisted", "MAX_SEARCH_FILE_NUM", "150", "ctl1020", "200", nullptr, "200"},
     {"max_search_no_limit", "MAX_SEARCH_FILE_NUM", "150", "ctl1020", "200", "無制限", "2147483647"},
-    {"max_search_limit_read_back", "MAX_SEARCH_FILE_NUM", "2147483647", "ctl1020", "無制限", nullptr, "2147483647"},
+    {"max_search_limit_read_back", "MAX_SEARCH_FILE_NUM", "2147483647", "ctl1020", "無制限",
+     nullptr, "2147483647"},
     {"draw_speed_out_of_range", "DRAW_SPEED", "7", "ctl1006", "普通", nullptr, "2"},
     {"draw_speed_choice", "DRAW_SPEED", "2", "ctl1006", "普通", "高速", "4"},
     {"effect_wipe", "EFFECT", "1", "ctl1040", "ワイプ イン(→)", nullptr, "1"},
@@ -242,7 +270,9 @@ TEST_P(ListRuleTest, OpensOnTheItemAndSavesItsValue) {
     script.Then("ConfigDialog", [&](QWidget* dialog) {
         EXPECT_EQ(Selected(dialog, rule.control), rule.opensOn);
         if (rule.choose != nullptr) {
-            ChooseTab(dialog, std::string(rule.control) == "ctl1040" ? 1 : (std::string(rule.control) == "ctl1018" ? 3 : 0));
+            ChooseTab(dialog, std::string(rule.control) == "ctl1040"
+                                  ? 1
+                                  : (std::string(rule.control) == "ctl1018" ? 3 : 0));
             Choose(dialog, rule.control, rule.choose);
         }
         ClickButton(dialog, "ctl1");
@@ -305,7 +335,8 @@ TEST_F(ConfigDialogTest, OkWritesEveryControlIntoTheSeventeenKeys) {
     };
     std::string ini = Ini();
     EXPECT_EQ(SystemValues(ini), expected) << ini;
-    EXPECT_NE(ini.find("[FONT]\nLF_FACENAME=IPAGothic"), std::string::npos) << "the FONT section stays";
+    EXPECT_NE(ini.find("[FONT]\nLF_FACENAME=IPAGothic"), std::string::npos)
+        << "the FONT section stays";
     EXPECT_TRUE(boxes.empty());
 }
 
@@ -314,12 +345,23 @@ TEST_F(ConfigDialogTest, OkWithoutIniWritesTheDefaultsInWritingOrder) {
     script.Then("ConfigDialog", [&](QWidget* dialog) { ClickButton(dialog, "ctl1"); });
     Run(script);
     const std::map<std::string, std::string> defaults = {
-        {"CHANGE_SECOND", "5"},      {"PRINT_FILENAME", "1"},      {"PICTURE_FOLDER", ""},
-        {"PICTURE_LOWER_FOLDER", "0"}, {"AFTER_IMAGE", "0"},       {"DRAW_POSTION", "0"},
-        {"DRAW_SPEED", "2"},         {"POSE_SECOND", "2"},         {"DISPLAY_ORDER", "1"},
-        {"READ_FILE_POS", "-1"},     {"DISPLAY_FILE_KIND", "3"},   {"MAX_SEARCH_FILE_NUM", "200"},
-        {"EFFECT", "0"},             {"SOUND_MEDIA", "0"},         {"SOUND_ORDER", "0"},
-        {"SOUND_FOLDER", ""},        {"SOUND_LOWER_FOLDER", "0"},
+        {"CHANGE_SECOND", "5"},
+        {"PRINT_FILENAME", "1"},
+        {"PICTURE_FOLDER", ""},
+        {"PICTURE_LOWER_FOLDER", "0"},
+        {"AFTER_IMAGE", "0"},
+        {"DRAW_POSTION", "0"},
+        {"DRAW_SPEED", "2"},
+        {"POSE_SECOND", "2"},
+        {"DISPLAY_ORDER", "1"},
+        {"READ_FILE_POS", "-1"},
+        {"DISPLAY_FILE_KIND", "3"},
+        {"MAX_SEARCH_FILE_NUM", "200"},
+        {"EFFECT", "0"},
+        {"SOUND_MEDIA", "0"},
+        {"SOUND_ORDER", "0"},
+        {"SOUND_FOLDER", ""},
+        {"SOUND_LOWER_FOLDER", "0"},
     };
     auto values = SystemValues(Ini());
     ASSERT_EQ(values.size(), 17u) << Ini();
@@ -334,7 +376,9 @@ struct LeaveCase {
     const char* name;
     void (*leave)(QWidget* dialog);
 };
-void PrintTo(const LeaveCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const LeaveCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const LeaveCase kLeaveCases[] = {
     {"cancel_button", [](QWidget* dialog) { ClickButton(dialog, "ctl2"); }},
@@ -346,7 +390,8 @@ class LeaveTest : public ConfigDialogTest, public ::testing::WithParamInterface<
 
 TEST_P(LeaveTest, LeavesTheIniFileByteForByte) {
     const std::string original =
-        "; hand-made\r\n[SYSTEM]\r\nCHANGE_SECOND = 20\r\nPICTURE_FOLDER=/pics\r\nREAD_FILE_POS=4\r\n\r\n[FONT]\r\nLF_FACENAME=\r\n";
+        "; hand-made\r\n[SYSTEM]\r\nCHANGE_SECOND = "
+        "20\r\nPICTURE_FOLDER=/pics\r\nREAD_FILE_POS=4\r\n\r\n[FONT]\r\nLF_FACENAME=\r\n";
     WriteIni(original);
     ModalScript script;
     script.Then("ConfigDialog", [&](QWidget* dialog) {
@@ -373,7 +418,9 @@ struct RootWarningCase {
     bool written;
     int pageAfter;  // page shown when the dialog stays open
 };
-void PrintTo(const RootWarningCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const RootWarningCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const std::string kPictureText =
     "画像フォルダの設定がルートフォルダで、下位フォルダの検索をチェックしています！！\r\n\r\n"
@@ -383,30 +430,73 @@ const std::string kMusicText =
     "ルートフォルダを下位検索すると、たいへん時間がかかる場合があります。\r\nよろしいですか？";
 
 const RootWarningCase kRootWarningCases[] = {
-    {"picture_root_declined", "PICTURE_FOLDER=/\nPICTURE_LOWER_FOLDER=1\n", {2}, {"picture"}, false, 2},
-    {"picture_root_accepted", "PICTURE_FOLDER=/\nPICTURE_LOWER_FOLDER=1\n", {1}, {"picture"}, true, -1},
-    {"picture_root_in_blanks", "PICTURE_FOLDER=\" / \"\nPICTURE_LOWER_FOLDER=1\n", {1}, {"picture"}, true, -1},
-    {"picture_root_without_subfolders", "PICTURE_FOLDER=/\nPICTURE_LOWER_FOLDER=0\n", {}, {}, true, -1},
+    {"picture_root_declined",
+     "PICTURE_FOLDER=/\nPICTURE_LOWER_FOLDER=1\n",
+     {2},
+     {"picture"},
+     false,
+     2},
+    {"picture_root_accepted",
+     "PICTURE_FOLDER=/\nPICTURE_LOWER_FOLDER=1\n",
+     {1},
+     {"picture"},
+     true,
+     -1},
+    {"picture_root_in_blanks",
+     "PICTURE_FOLDER=\" / \"\nPICTURE_LOWER_FOLDER=1\n",
+     {1},
+     {"picture"},
+     true,
+     -1},
+    {"picture_root_without_subfolders",
+     "PICTURE_FOLDER=/\nPICTURE_LOWER_FOLDER=0\n",
+     {},
+     {},
+     true,
+     -1},
     {"picture_not_root", "PICTURE_FOLDER=/Pictures\nPICTURE_LOWER_FOLDER=1\n", {}, {}, true, -1},
     {"both_roots_accepted",
-     "PICTURE_FOLDER=/\nPICTURE_LOWER_FOLDER=1\nSOUND_FOLDER=/\nSOUND_LOWER_FOLDER=1\nSOUND_MEDIA=8\n",
+     "PICTURE_FOLDER=/\nPICTURE_LOWER_FOLDER=1\nSOUND_FOLDER=/"
+     "\nSOUND_LOWER_FOLDER=1\nSOUND_MEDIA=8\n",
      {1, 1},
      {"picture", "music"},
      true,
      -1},
     {"music_declined_after_picture_accepted",
-     "PICTURE_FOLDER=/\nPICTURE_LOWER_FOLDER=1\nSOUND_FOLDER=/\nSOUND_LOWER_FOLDER=1\nSOUND_MEDIA=8\n",
+     "PICTURE_FOLDER=/\nPICTURE_LOWER_FOLDER=1\nSOUND_FOLDER=/"
+     "\nSOUND_LOWER_FOLDER=1\nSOUND_MEDIA=8\n",
      {1, 2},
      {"picture", "music"},
      false,
      3},
-    {"music_root_m3u", "SOUND_FOLDER=/\nSOUND_LOWER_FOLDER=1\nSOUND_MEDIA=8\n", {2}, {"music"}, false, 3},
-    {"music_root_audio_cd", "SOUND_FOLDER=/\nSOUND_LOWER_FOLDER=1\nSOUND_MEDIA=9\n", {}, {}, true, -1},
-    {"music_root_no_music", "SOUND_FOLDER=/\nSOUND_LOWER_FOLDER=1\nSOUND_MEDIA=0\n", {}, {}, true, -1},
-    {"music_root_without_subfolders", "SOUND_FOLDER=/\nSOUND_LOWER_FOLDER=0\nSOUND_MEDIA=8\n", {}, {}, true, -1},
+    {"music_root_m3u",
+     "SOUND_FOLDER=/\nSOUND_LOWER_FOLDER=1\nSOUND_MEDIA=8\n",
+     {2},
+     {"music"},
+     false,
+     3},
+    {"music_root_audio_cd",
+     "SOUND_FOLDER=/\nSOUND_LOWER_FOLDER=1\nSOUND_MEDIA=9\n",
+     {},
+     {},
+     true,
+     -1},
+    {"music_root_no_music",
+     "SOUND_FOLDER=/\nSOUND_LOWER_FOLDER=1\nSOUND_MEDIA=0\n",
+     {},
+     {},
+     true,
+     -1},
+    {"music_root_without_subfolders",
+     "SOUND_FOLDER=/\nSOUND_LOWER_FOLDER=0\nSOUND_MEDIA=8\n",
+     {},
+     {},
+     true,
+     -1},
 };
 
-class RootWarningTest : public ConfigDialogTest, public ::testing::WithParamInterface<RootWarningCase> {};
+class RootWarningTest : public ConfigDialogTest,
+                        public ::testing::WithParamInterface<RootWarningCase> {};
 
 TEST_P(RootWarningTest, AsksBeforeSearchingBelowARoot) {
     const RootWarningCase& c = GetParam();
@@ -427,7 +517,8 @@ TEST_P(RootWarningTest, AsksBeforeSearchingBelowARoot) {
     ASSERT_EQ(boxes.size(), c.expectedBoxes.size());
     for (size_t i = 0; i < boxes.size(); ++i) {
         EXPECT_EQ(boxes[i].caption, "下位フォルダの検索確認");
-        EXPECT_EQ(boxes[i].text, std::string(c.expectedBoxes[i]) == "picture" ? kPictureText : kMusicText);
+        EXPECT_EQ(boxes[i].text,
+                  std::string(c.expectedBoxes[i]) == "picture" ? kPictureText : kMusicText);
         EXPECT_EQ(boxes[i].style, platform::system::BoxStyle::OkCancelQuestion);
     }
     if (c.written) {
@@ -441,7 +532,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, RootWarningTest, ::testing::ValuesIn(kRootWarnin
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Picks a folder in the real folder browser; nullptr cancels it.
-std::function<void(QWidget*)> PickFolder(const std::string* folder, std::string* openedOn, std::string* title) {
+std::function<void(QWidget*)> PickFolder(const std::string* folder, std::string* openedOn,
+                                         std::string* title) {
     return [=](QWidget* widget) {
         auto* browser = qobject_cast<QFileDialog*>(widget);
         ASSERT_NE(browser, nullptr);
@@ -463,10 +555,12 @@ TEST_F(ConfigDialogTest, BrowsingThePictureFolderResetsThePositionEvenForTheSame
     std::string openedOn;
     std::string title;
     ModalScript script;
-    script.Then("ConfigDialog", [&](QWidget* dialog) {
-                ChooseTab(dialog, 2);
-                ClickButton(dialog, "ctl1004");
-            })
+    script
+        .Then("ConfigDialog",
+              [&](QWidget* dialog) {
+                  ChooseTab(dialog, 2);
+                  ClickButton(dialog, "ctl1004");
+              })
         .Then("folderBrowser", PickFolder(&pictures, &openedOn, &title))
         .Then("ConfigDialog", [&](QWidget* dialog) {
             EXPECT_EQ(Named<QLineEdit>(dialog, "ctl1003")->text().toStdString(), pictures);
@@ -484,10 +578,12 @@ TEST_F(ConfigDialogTest, CancelledBrowserChangesNothing) {
     vxtest::MakeDirs(pictures);
     WriteIni("[SYSTEM]\nPICTURE_FOLDER=" + pictures + "\nREAD_FILE_POS=7\n");
     ModalScript script;
-    script.Then("ConfigDialog", [&](QWidget* dialog) {
-                ChooseTab(dialog, 2);
-                ClickButton(dialog, "ctl1004");
-            })
+    script
+        .Then("ConfigDialog",
+              [&](QWidget* dialog) {
+                  ChooseTab(dialog, 2);
+                  ClickButton(dialog, "ctl1004");
+              })
         .Then("folderBrowser", PickFolder(nullptr, nullptr, nullptr))
         .Then("ConfigDialog", [&](QWidget* dialog) {
             EXPECT_EQ(Named<QLineEdit>(dialog, "ctl1003")->text().toStdString(), pictures);
@@ -505,10 +601,12 @@ TEST_F(ConfigDialogTest, BrowsingTheMusicFolderFromAMissingFolderOpensOnItsNeare
     std::string openedOn;
     std::string title;
     ModalScript script;
-    script.Then("ConfigDialog", [&](QWidget* dialog) {
-                ChooseTab(dialog, 3);
-                ClickButton(dialog, "ctl1014");
-            })
+    script
+        .Then("ConfigDialog",
+              [&](QWidget* dialog) {
+                  ChooseTab(dialog, 3);
+                  ClickButton(dialog, "ctl1014");
+              })
         .Then("folderBrowser", PickFolder(&chosen, &openedOn, &title))
         .Then("ConfigDialog", [&](QWidget* dialog) {
             EXPECT_EQ(Named<QLineEdit>(dialog, "ctl1005")->text().toStdString(), chosen);
@@ -527,10 +625,12 @@ TEST_F(ConfigDialogTest, CancelAfterBrowsingLeavesTheIniFile) {
     const std::string original = "[SYSTEM]\nPICTURE_FOLDER=/somewhere\nREAD_FILE_POS=9\n";
     WriteIni(original);
     ModalScript script;
-    script.Then("ConfigDialog", [&](QWidget* dialog) {
-                ChooseTab(dialog, 2);
-                ClickButton(dialog, "ctl1004");
-            })
+    script
+        .Then("ConfigDialog",
+              [&](QWidget* dialog) {
+                  ChooseTab(dialog, 2);
+                  ClickButton(dialog, "ctl1004");
+              })
         .Then("folderBrowser", PickFolder(&other, nullptr, nullptr))
         .Then("ConfigDialog", [&](QWidget* dialog) {
             EXPECT_EQ(Named<QLineEdit>(dialog, "ctl1003")->text().toStdString(), other);

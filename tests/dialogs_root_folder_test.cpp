@@ -12,7 +12,9 @@ struct RootCase {
     const char* path;
     int expected;
 };
-void PrintTo(const RootCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const RootCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const RootCase kRootCases[] = {
     {"slash", "/", 1},
@@ -51,7 +53,9 @@ struct BlankCase {
     const char* text;
     const char* expected;
 };
-void PrintTo(const BlankCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const BlankCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const BlankCase kBlankCases[] = {
     {"nothing_to_remove", "/写真/旅行", "/写真/旅行"},

@@ -32,31 +32,34 @@ struct ListControl {
     int nFallbackItem;  // -1: a direct list
 };
 
-constexpr ListItem kDisplayOrderItems[] = {{"名前順", 0}, {"名前順(前回の続き)", 1}, {"ランダム", 2}};
-constexpr ListItem kFileKindItems[] = {{"BMP(DIB)", 0},     {"JPG", 1},          {"GIF", 2},
-                                       {"BMP(DIB)/JPG", 3}, {"BMP(DIB)/GIF", 4}, {"JPG/GIF", 5},
+constexpr ListItem kDisplayOrderItems[] = {
+    {"名前順", 0}, {"名前順(前回の続き)", 1}, {"ランダム", 2}};
+constexpr ListItem kFileKindItems[] = {{"BMP(DIB)", 0},      {"JPG", 1},          {"GIF", 2},
+                                       {"BMP(DIB)/JPG", 3},  {"BMP(DIB)/GIF", 4}, {"JPG/GIF", 5},
                                        {"全ての画像形式", 6}};
 constexpr ListItem kDrawPositionItems[] = {{"中央", 0}, {"ランダム", 1}};
-constexpr ListItem kChangeSecondItems[] = {{"１秒", 1},   {"２秒", 2},   {"３秒", 3},  {"４秒", 4},
-                                           {"５秒", 5},   {"１０秒", 10}, {"２０秒", 20}, {"３０秒", 30},
-                                           {"４０秒", 40}, {"５０秒", 50}, {"６０秒", 60}};
-constexpr ListItem kDrawSpeedItems[] = {{"低速", 0}, {"やや低速", 1}, {"普通", 2}, {"やや高速", 3}, {"高速", 4}};
+constexpr ListItem kChangeSecondItems[] = {
+    {"１秒", 1},    {"２秒", 2},    {"３秒", 3},    {"４秒", 4},    {"５秒", 5},   {"１０秒", 10},
+    {"２０秒", 20}, {"３０秒", 30}, {"４０秒", 40}, {"５０秒", 50}, {"６０秒", 60}};
+constexpr ListItem kDrawSpeedItems[] = {
+    {"低速", 0}, {"やや低速", 1}, {"普通", 2}, {"やや高速", 3}, {"高速", 4}};
 constexpr ListItem kPoseSecondItems[] = {{"なし", 0}, {"１秒", 1}, {"２秒", 2},
                                          {"３秒", 3}, {"４秒", 4}, {"５秒", 5}};
 constexpr ListItem kMaxSearchItems[] = {
-    {"100", 100},   {"200", 200},   {"300", 300},   {"400", 400},   {"500", 500},
-    {"600", 600},   {"700", 700},   {"800", 800},   {"900", 900},   {"1000", 1000},
-    {"1500", 1500}, {"2000", 2000}, {"2500", 2500}, {"3000", 3000}, {"3500", 3500},
+    {"100", 100},   {"200", 200},   {"300", 300},   {"400", 400},          {"500", 500},
+    {"600", 600},   {"700", 700},   {"800", 800},   {"900", 900},          {"1000", 1000},
+    {"1500", 1500}, {"2000", 2000}, {"2500", 2500}, {"3000", 3000},        {"3500", 3500},
     {"4000", 4000}, {"4500", 4500}, {"5000", 5000}, {"無制限", 2147483647}};
 constexpr ListItem kPrintFileNameItems[] = {{"表示しない", 0}, {"左上に表示", 1}};
 constexpr ListItem kEffectItems[] = {{"スライド", 0}, {"ワイプ イン(→)", 1}};
-constexpr ListItem kSoundMediaItems[] = {{"演奏しない", 0}, {"WAVE", 1},         {"WAVE/MID", 2}, {"WAVE/MP3", 3},
-                                         {"MID", 4},        {"MID/MP3", 5},      {"MP3", 6},      {"WAVE/MID/MP3", 7},
-                                         {"M3U", 8},        {"音楽CD", 9}};
+constexpr ListItem kSoundMediaItems[] = {
+    {"演奏しない", 0}, {"WAVE", 1}, {"WAVE/MID", 2},     {"WAVE/MP3", 3}, {"MID", 4},
+    {"MID/MP3", 5},    {"MP3", 6},  {"WAVE/MID/MP3", 7}, {"M3U", 8},      {"音楽CD", 9}};
 constexpr ListItem kSoundOrderItems[] = {{"名前順", 0}, {"ランダム", 1}};
 
 template <size_t N>
-constexpr ListControl List(int nId, const char* lpszKey, const ListItem (&items)[N], int nFallbackItem) {
+constexpr ListControl List(int nId, const char* lpszKey, const ListItem (&items)[N],
+                           int nFallbackItem) {
     return ListControl{nId, lpszKey, items, static_cast<int>(N), nFallbackItem};
 }
 
@@ -76,8 +79,12 @@ const ListControl kLists[] = {
 };
 
 // The setting of a key, as the settings table knows it.
-int& IntSetting(const char* lpszKey) { return GetVInfo()->*(FindSystemSetting(lpszKey)->intField); }
-char* TextSetting(const char* lpszKey) { return GetVInfo()->*(FindSystemSetting(lpszKey)->textField); }
+int& IntSetting(const char* lpszKey) {
+    return GetVInfo()->*(FindSystemSetting(lpszKey)->intField);
+}
+char* TextSetting(const char* lpszKey) {
+    return GetVInfo()->*(FindSystemSetting(lpszKey)->textField);
+}
 
 int ItemOfValue(const ListControl& list, int nValue) {
     for (int i = 0; i < list.nItemCount; ++i) {
@@ -128,13 +135,15 @@ struct Page {
 
 const Page kPages[] = {
     {"システム",
-     {IDC_DRAW_SPEED, IDC_LABEL_DRAW_SPEED, IDC_POSE_SECOND, IDC_LABEL_POSE_SECOND, IDC_LABEL_DRAW_POSITION,
-      IDC_DRAW_POSITION, IDC_DISPLAY_ORDER, IDC_LABEL_DISPLAY_ORDER, IDC_DISPLAY_FILE_KIND, IDC_LABEL_FILE_KIND,
-      IDC_CHANGE_SECOND, IDC_LABEL_CHANGE_SECOND, IDC_MAX_SEARCH_FILE_NUM, IDC_LABEL_MAX_SEARCH,
-      IDC_PRINT_FILENAME, IDC_LABEL_PRINT_FILENAME},
+     {IDC_DRAW_SPEED, IDC_LABEL_DRAW_SPEED, IDC_POSE_SECOND, IDC_LABEL_POSE_SECOND,
+      IDC_LABEL_DRAW_POSITION, IDC_DRAW_POSITION, IDC_DISPLAY_ORDER, IDC_LABEL_DISPLAY_ORDER,
+      IDC_DISPLAY_FILE_KIND, IDC_LABEL_FILE_KIND, IDC_CHANGE_SECOND, IDC_LABEL_CHANGE_SECOND,
+      IDC_MAX_SEARCH_FILE_NUM, IDC_LABEL_MAX_SEARCH, IDC_PRINT_FILENAME, IDC_LABEL_PRINT_FILENAME},
      16},
     {"エフェクト", {IDC_EFFECT, IDC_LABEL_EFFECT, IDC_AFTER_IMAGE}, 3},
-    {"画像フォルダ", {IDC_PICTURE_BROWSE, IDC_PICTURE_FOLDER, IDC_LABEL_PICTURE, IDC_PICTURE_LOWER_FOLDER}, 4},
+    {"画像フォルダ",
+     {IDC_PICTURE_BROWSE, IDC_PICTURE_FOLDER, IDC_LABEL_PICTURE, IDC_PICTURE_LOWER_FOLDER},
+     4},
     {"音楽フォルダ",
      {IDC_SOUND_BROWSE, IDC_SOUND_FOLDER, IDC_LABEL_SOUND, IDC_SOUND_LOWER_FOLDER, IDC_SOUND_MEDIA,
       IDC_LABEL_MEDIA, IDC_SOUND_ORDER, IDC_LABEL_SOUND_ORDER},
@@ -163,23 +172,29 @@ constexpr int kSoundMediaCd = 9;
 void OnInitDialog(HWND hDlg) {
     InitVInfo();
     ReadIniFile();
-    for (int nPage = 0; nPage < kPageCount; ++nPage) InsertTabItem(hDlg, IDC_TAB, nPage, kPages[nPage].lpszTabText);
-    for (const BoundControl& box : kCheckBoxes) SetCheck(hDlg, box.nId, IntSetting(box.lpszKey) == 1 ? 1 : 0);
-    for (const BoundControl& edit : kEditBoxes) SetItemText(hDlg, edit.nId, TextSetting(edit.lpszKey));
+    for (int nPage = 0; nPage < kPageCount; ++nPage)
+        InsertTabItem(hDlg, IDC_TAB, nPage, kPages[nPage].lpszTabText);
+    for (const BoundControl& box : kCheckBoxes)
+        SetCheck(hDlg, box.nId, IntSetting(box.lpszKey) == 1 ? 1 : 0);
+    for (const BoundControl& edit : kEditBoxes)
+        SetItemText(hDlg, edit.nId, TextSetting(edit.lpszKey));
     for (const ListControl& list : kLists) FillList(hDlg, list);
     ShowTabPage(hDlg, PAGE_SYSTEM);
 }
 
 void StoreControls(HWND hDlg) {
     for (const ListControl& list : kLists) StoreList(hDlg, list);
-    for (const BoundControl& box : kCheckBoxes) IntSetting(box.lpszKey) = GetCheck(hDlg, box.nId) ? 1 : 0;
-    for (const BoundControl& edit : kEditBoxes) GetItemText(hDlg, edit.nId, TextSetting(edit.lpszKey), MAX_PATH_BUFFER);
+    for (const BoundControl& box : kCheckBoxes)
+        IntSetting(box.lpszKey) = GetCheck(hDlg, box.nId) ? 1 : 0;
+    for (const BoundControl& edit : kEditBoxes)
+        GetItemText(hDlg, edit.nId, TextSetting(edit.lpszKey), MAX_PATH_BUFFER);
 }
 
 // Asks before a search below a root folder; unless the user agrees, turns to the page of the
 // folder and answers 0.
 int ConfirmRootSearch(HWND hDlg, const char* lpszText, int nPage) {
-    int nAnswer = platform::system::MessageBox(hDlg, lpszText, kRootCaption, platform::system::BoxStyle::OkCancelQuestion);
+    int nAnswer = platform::system::MessageBox(hDlg, lpszText, kRootCaption,
+                                               platform::system::BoxStyle::OkCancelQuestion);
     if (nAnswer == platform::system::IDOK) return 1;
     SetTabCurSel(hDlg, IDC_TAB, nPage);
     ShowTabPage(hDlg, nPage);
@@ -266,7 +281,8 @@ intptr_t ConfigDialogProc(HWND hDlg, uint32_t uMsg, uintptr_t wParam, intptr_t l
             break;
         case WM_NOTIFY: {
             const auto* lpHeader = reinterpret_cast<const NotifyHeader*>(lParam);
-            if (lpHeader != nullptr && lpHeader->idFrom == IDC_TAB && lpHeader->code == TCN_SELCHANGE) {
+            if (lpHeader != nullptr && lpHeader->idFrom == IDC_TAB &&
+                lpHeader->code == TCN_SELCHANGE) {
                 ShowTabPage(hDlg, GetTabCurSel(hDlg, IDC_TAB));
             }
             break;

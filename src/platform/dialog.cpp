@@ -29,7 +29,9 @@
 
 // The layouts' icon lives in a resource file compiled into the static library; it has to be
 // registered by name before the first dialog is built.
-static void InitDialogResources() { Q_INIT_RESOURCE(vellora); }
+static void InitDialogResources() {
+    Q_INIT_RESOURCE(vellora);
+}
 
 namespace platform::dialog {
 namespace {
@@ -59,7 +61,9 @@ int ControlId(const QString& name) {
     return ok ? id : -1;
 }
 
-QColor ToQColor(gdi::ColorRef color) { return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF); }
+QColor ToQColor(gdi::ColorRef color) {
+    return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
+}
 
 class RunningDialog;
 std::vector<RunningDialog*>& Running() {
@@ -124,7 +128,8 @@ protected:
     // The close box: WM_CLOSE first; unanswered, it becomes the Cancel command.
     void closeEvent(QCloseEvent* event) override {
         event->ignore();
-        if (Send(WM_CLOSE, 0, 0) == 0 && !ended_) Send(WM_COMMAND, MakeWParam(IDCANCEL, BN_CLICKED), 0);
+        if (Send(WM_CLOSE, 0, 0) == 0 && !ended_)
+            Send(WM_COMMAND, MakeWParam(IDCANCEL, BN_CLICKED), 0);
     }
 
     // Clicks on labels with click notification. Qt delivers a double click as a press, a
@@ -137,7 +142,8 @@ protected:
             return QDialog::eventFilter(object, event);
         }
         if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton) return false;
-        Send(WM_COMMAND, MakeWParam(ControlId(label->objectName()), press ? STN_CLICKED : STN_DBLCLK), 0);
+        Send(WM_COMMAND,
+             MakeWParam(ControlId(label->objectName()), press ? STN_CLICKED : STN_DBLCLK), 0);
         return true;
     }
 
@@ -151,14 +157,16 @@ private:
         } else if (auto* combo = qobject_cast<QComboBox*>(control)) {
             connect(combo, &QComboBox::activated, this, [command] { command(CBN_SELCHANGE); });
         } else if (auto* list = qobject_cast<QListWidget*>(control)) {
-            connect(list, &QListWidget::itemSelectionChanged, this, [command] { command(LBN_SELCHANGE); });
+            connect(list, &QListWidget::itemSelectionChanged, this,
+                    [command] { command(LBN_SELCHANGE); });
         } else if (auto* tabs = qobject_cast<QTabWidget*>(control)) {
             connect(tabs, &QTabWidget::currentChanged, this, [this, id] {
                 if (quiet) return;
                 NotifyHeader header{hDlg_, static_cast<uintptr_t>(id), TCN_SELCHANGE};
                 Send(WM_NOTIFY, static_cast<uintptr_t>(id), reinterpret_cast<intptr_t>(&header));
             });
-        } else if (auto* label = qobject_cast<QLabel*>(control); label && label->property("notify").toBool()) {
+        } else if (auto* label = qobject_cast<QLabel*>(control);
+                   label && label->property("notify").toBool()) {
             label->installEventFilter(this);
         }
     }
@@ -204,9 +212,12 @@ void CentreOnScreen(QWidget* widget) {
 
 }  // namespace
 
-QWidget* DialogWidget(Window* hDlg) { return Find(hDlg); }
+QWidget* DialogWidget(Window* hDlg) {
+    return Find(hDlg);
+}
 
-intptr_t DialogBoxParam(void* /*hInstance*/, int templateId, Window* owner, WindowProc proc, intptr_t param) {
+intptr_t DialogBoxParam(void* /*hInstance*/, int templateId, Window* owner, WindowProc proc,
+                        intptr_t param) {
     const Template* layout = FindTemplate(templateId);
     if (layout == nullptr || !qt::EnsureApplication()) return -1;
     static bool resourcesReady = false;
@@ -243,7 +254,9 @@ Window* FindDialog(int templateId) {
     return nullptr;
 }
 
-bool HasItem(Window* hDlg, int id) { return Item<QWidget>(hDlg, id) != nullptr; }
+bool HasItem(Window* hDlg, int id) {
+    return Item<QWidget>(hDlg, id) != nullptr;
+}
 
 void ShowItem(Window* hDlg, int id, bool show) {
     if (QWidget* control = Item<QWidget>(hDlg, id)) control->setVisible(show);
@@ -281,14 +294,16 @@ size_t GetItemText(Window* hDlg, int id, char* buffer, size_t nSize) {
         value = combo->currentText();
     }
     QByteArray bytes = value.toUtf8();
-    size_t length = text::Utf8CutLength(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())), nSize - 1);
+    size_t length = text::Utf8CutLength(
+        std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())), nSize - 1);
     std::memcpy(buffer, bytes.constData(), length);
     buffer[length] = '\0';
     return length;
 }
 
 void SetCheck(Window* hDlg, int id, int checked) {
-    if (auto* box = Item<QAbstractButton>(hDlg, id)) Quietly(hDlg, [&] { box->setChecked(checked == 1); });
+    if (auto* box = Item<QAbstractButton>(hDlg, id))
+        Quietly(hDlg, [&] { box->setChecked(checked == 1); });
 }
 
 int GetCheck(Window* hDlg, int id) {
@@ -351,7 +366,8 @@ void InsertTabItem(Window* hDlg, int id, int index, const char* text) {
     // The pages stay empty: the page controls are the dialog's own, laid over the tab area.
     auto* page = new QWidget(tabs);
     page->setAttribute(Qt::WA_TransparentForMouseEvents);
-    Quietly(hDlg, [&] { tabs->insertTab(index, page, QString::fromUtf8(text != nullptr ? text : "")); });
+    Quietly(hDlg,
+            [&] { tabs->insertTab(index, page, QString::fromUtf8(text != nullptr ? text : "")); });
 }
 
 int GetTabCurSel(Window* hDlg, int id) {
@@ -360,18 +376,21 @@ int GetTabCurSel(Window* hDlg, int id) {
 }
 
 void SetTabCurSel(Window* hDlg, int id, int index) {
-    if (auto* tabs = Item<QTabWidget>(hDlg, id)) Quietly(hDlg, [&] { tabs->setCurrentIndex(index); });
+    if (auto* tabs = Item<QTabWidget>(hDlg, id))
+        Quietly(hDlg, [&] { tabs->setCurrentIndex(index); });
 }
 
 gdi::ColorRef GetSysColor(int index) {
     // The button face is the colour dialogs are painted with; Qt calls that the window colour.
-    QColor color = qt::HasApplication() ? QApplication::palette().color(QPalette::Window) : QColor(0xF0, 0xF0, 0xF0);
+    QColor color = qt::HasApplication() ? QApplication::palette().color(QPalette::Window)
+                                        : QColor(0xF0, 0xF0, 0xF0);
     if (index != COLOR_BTNFACE) color = QColor(0, 0, 0);
     return gdi::Rgb(static_cast<uint8_t>(color.red()), static_cast<uint8_t>(color.green()),
                     static_cast<uint8_t>(color.blue()));
 }
 
-void SetLinkLook(Window* hDlg, int id, bool underline, gdi::ColorRef textColor, gdi::ColorRef backColor) {
+void SetLinkLook(Window* hDlg, int id, bool underline, gdi::ColorRef textColor,
+                 gdi::ColorRef backColor) {
     auto* label = Item<QLabel>(hDlg, id);
     if (label == nullptr) return;
     QFont font = label->window()->font();

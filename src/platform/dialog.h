@@ -40,15 +40,20 @@ struct NotifyHeader {
 constexpr uintptr_t MakeWParam(int low, int high) {
     return (static_cast<uintptr_t>(static_cast<uint16_t>(high)) << 16) | static_cast<uint16_t>(low);
 }
-constexpr int LoWord(uintptr_t value) { return static_cast<int>(value & 0xFFFF); }
-constexpr int HiWord(uintptr_t value) { return static_cast<int>(static_cast<int16_t>((value >> 16) & 0xFFFF)); }
+constexpr int LoWord(uintptr_t value) {
+    return static_cast<int>(value & 0xFFFF);
+}
+constexpr int HiWord(uintptr_t value) {
+    return static_cast<int>(static_cast<int16_t>((value >> 16) & 0xFFFF));
+}
 
 // Builds the dialog of a template, centred on the screen and modal over `owner` (may be
 // nullptr), sends WM_INITDIALOG with `param`, and runs until EndDialog; sends WM_DESTROY before
 // the dialog goes. Returns the EndDialog result, or -1 when the template is unknown or no
 // display can be reached. The close box sends WM_CLOSE; a procedure that answers it with 0
 // gets WM_COMMAND IDCANCEL, as does Escape.
-intptr_t DialogBoxParam(void* hInstance, int templateId, Window* owner, WindowProc proc, intptr_t param);
+intptr_t DialogBoxParam(void* hInstance, int templateId, Window* owner, WindowProc proc,
+                        intptr_t param);
 
 // Ends the dialog with a result once the procedure returns; later calls do nothing.
 void EndDialog(Window* hDlg, intptr_t result);
@@ -92,6 +97,7 @@ gdi::ColorRef GetSysColor(int index);
 
 // Makes a label look like a link: its text drawn in the dialog font with the given underline,
 // in the text colour on an opaque background of the given colour.
-void SetLinkLook(Window* hDlg, int id, bool underline, gdi::ColorRef textColor, gdi::ColorRef backColor);
+void SetLinkLook(Window* hDlg, int id, bool underline, gdi::ColorRef textColor,
+                 gdi::ColorRef backColor);
 
 }  // namespace platform::dialog

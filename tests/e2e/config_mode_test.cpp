@@ -21,9 +21,11 @@ public:
         for (int number = 70 + getpid() % 50; number < 200; ++number) {
             if (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number))) continue;
             display_ = ":" + std::to_string(number);
-            server_ = vxtest::Spawn({"/usr/bin/Xvfb", display_, "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+            server_ = vxtest::Spawn(
+                {"/usr/bin/Xvfb", display_, "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
             std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
-            if (vxtest::WaitUntil([&] { return std::filesystem::exists(socket) || !server_.Running(); }) &&
+            if (vxtest::WaitUntil(
+                    [&] { return std::filesystem::exists(socket) || !server_.Running(); }) &&
                 server_.Running()) {
                 return;
             }
@@ -43,10 +45,13 @@ private:
     vxtest::Child server_;
 };
 
-// Runs xdotool on the display; its exit status.
-int XDoTool(const std::string& display, std::vector<std::string> args) {
-    args.insert(args.begin(), "/usr/bin/xdotool");
-    return vxtest::Spawn(args, {{"DISPLAY", display}}).Wait();
+// Runs xdotool on the display, quietly (it prints the windows it finds, and complains when a
+// window it acted on goes away); its exit status.
+int XDoTool(const std::string& display, const std::vector<std::string>& args) {
+    std::string command = "exec /usr/bin/xdotool";
+    for (const std::string& arg : args) command += " '" + arg + "'";
+    return vxtest::Spawn({"/bin/sh", "-c", command + " >/dev/null 2>&1"}, {{"DISPLAY", display}})
+        .Wait();
 }
 
 struct ConfigCase {
@@ -56,7 +61,9 @@ struct ConfigCase {
     bool writes;
 };
 
-void PrintTo(const ConfigCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ConfigCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const ConfigCase kCases[] = {
     {"no_argument_escape", {}, "Escape", false},
@@ -76,17 +83,21 @@ TEST_P(ConfigModeTest, ShowsTheSettingsDialogAndEndsWithOne) {
     std::filesystem::copy_file(VX_BINARY, program);
     std::vector<std::string> argv{program};
     argv.insert(argv.end(), c.args.begin(), c.args.end());
-    vxtest::Child child = vxtest::Spawn(
-        argv, {{"DISPLAY", server.display()}, {"QT_QPA_PLATFORM", "xcb"}, {"XDG_RUNTIME_DIR", dir.path()}});
+    vxtest::Child child = vxtest::Spawn(argv, {{"DISPLAY", server.display()},
+                                               {"QT_QPA_PLATFORM", "xcb"},
+                                               {"XDG_RUNTIME_DIR", dir.path()}});
 
     bool shown = vxtest::WaitUntil(
-        [&] { return XDoTool(server.display(), {"search", "--onlyvisible", "--name", kTitle}) == 0; },
+        [&] {
+            return XDoTool(server.display(), {"search", "--onlyvisible", "--name", kTitle}) == 0;
+        },
         std::chrono::seconds(20));
     EXPECT_TRUE(shown) << "the settings dialog did not appear";
     EXPECT_TRUE(child.Running());
     if (shown) {
         // The dialog may be gone before xdotool lets go of it, so its status says nothing.
-        XDoTool(server.display(), {"search", "--onlyvisible", "--name", kTitle, "windowfocus", "--sync", "key", c.key});
+        XDoTool(server.display(), {"search", "--onlyvisible", "--name", kTitle, "windowfocus",
+                                   "--sync", "key", c.key});
     }
     EXPECT_EQ(child.Wait(std::chrono::seconds(20)), 1);
     EXPECT_EQ(vxtest::FileExists(dir / "vellora-dx.ini"), c.writes);

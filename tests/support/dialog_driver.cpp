@@ -12,7 +12,8 @@
 
 namespace vxtest {
 
-ModalScript& ModalScript::Then(const std::string& objectName, std::function<void(QWidget*)> action) {
+ModalScript& ModalScript::Then(const std::string& objectName,
+                               std::function<void(QWidget*)> action) {
     steps_.push_back(Step{objectName, std::move(action)});
     return *this;
 }
@@ -24,7 +25,8 @@ void ModalScript::Run(const std::function<void()>& open, std::chrono::millisecon
     QTimer::singleShot(5, context_.get(), [this] { Poll(); });
     open();
     running_ = false;
-    EXPECT_TRUE(Finished()) << "the script stopped before step " << next_ + 1 << " of " << steps_.size();
+    EXPECT_TRUE(Finished()) << "the script stopped before step " << next_ + 1 << " of "
+                            << steps_.size();
 }
 
 // Each poll schedules the next one before acting, so an action that opens a nested modal
@@ -35,8 +37,8 @@ void ModalScript::Poll() {
     QWidget* modal = QApplication::activeModalWidget();
     if (std::chrono::steady_clock::now() > end_) {
         if (modal == nullptr) return;
-        ADD_FAILURE() << "modal window " << modal->objectName().toStdString() << " still open at step "
-                      << next_ + 1;
+        ADD_FAILURE() << "modal window " << modal->objectName().toStdString()
+                      << " still open at step " << next_ + 1;
         if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
         modal->close();
         return;
@@ -51,7 +53,9 @@ void ModalScript::Poll() {
     }
 }
 
-void Click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center()); }
+void Click(QWidget* widget) {
+    QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+}
 
 void EnsureQt() {
     if (!platform::qt::EnsureApplication()) throw std::runtime_error("no Qt application");

@@ -20,7 +20,8 @@ public:
     // Runs `open`, which blocks in a modal loop, while the steps play. A step whose window
     // does not come within the deadline, or a window still open after the last step, fails
     // the test and is closed, so a broken dialog never hangs the run.
-    void Run(const std::function<void()>& open, std::chrono::milliseconds deadline = std::chrono::seconds(20));
+    void Run(const std::function<void()>& open,
+             std::chrono::milliseconds deadline = std::chrono::seconds(20));
 
     // True when every step ran.
     bool Finished() const { return next_ == steps_.size(); }
