@@ -4,12 +4,18 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
+#include <QUrl>
 #include <QString>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
 
+#include "platform/dialog_widget.h"
 #include "platform/qt_app.h"
 
 namespace platform::system {
@@ -21,6 +27,18 @@ struct InstanceLock {
 namespace {
 std::string g_exeOverride;
 std::function<int(const BoxRequest&)> g_answerer;
+std::function<bool(const std::string&)> g_urlOpener;
+
+// The folder itself when it exists, else its nearest existing parent, else the home folder.
+QString ExistingStart(const std::string& start) {
+    if (start.empty()) return QDir::homePath();
+    QFileInfo info(QString::fromUtf8(start));
+    QDir folder(info.isDir() ? info.absoluteFilePath() : info.absolutePath());
+    while (!folder.exists()) {
+        if (!folder.cdUp()) return QDir::homePath();
+    }
+    return folder.absolutePath();
+}
 }  // namespace
 
 std::string ExecutablePath() {
@@ -88,6 +106,32 @@ int MessageBox(Window* /*owner*/, const char* text, const char* caption, BoxStyl
 
 void SetMessageBoxAnswerer(std::function<int(const BoxRequest&)> answerer) {
     g_answerer = std::move(answerer);
+}
+
+bool OpenUrl(const char* url) {
+    std::string target = url != nullptr ? url : "";
+    if (g_urlOpener) return g_urlOpener(target);
+    if (!qt::EnsureApplication()) return false;
+    return QDesktopServices::openUrl(QUrl(QString::fromUtf8(target)));
+}
+
+void SetUrlOpener(std::function<bool(const std::string& url)> opener) { g_urlOpener = std::move(opener); }
+
+bool BrowseForFolder(Window* owner, const char* prompt, const std::string& start, std::string& chosen) {
+    if (!qt::EnsureApplication()) return false;
+    QFileDialog browser(dialog::DialogWidget(owner), QString::fromUtf8(prompt != nullptr ? prompt : ""),
+                        ExistingStart(start));
+    browser.setObjectName(QStringLiteral("folderBrowser"));
+    browser.setFileMode(QFileDialog::Directory);
+    browser.setOption(QFileDialog::ShowDirsOnly, true);
+    browser.setAcceptMode(QFileDialog::AcceptOpen);
+    if (browser.exec() != QDialog::Accepted) return false;
+    QStringList files = browser.selectedFiles();
+    if (files.isEmpty()) return false;
+    QFileInfo info(files.front());
+    if (!info.isDir()) return false;
+    chosen = QDir::cleanPath(info.absoluteFilePath()).toStdString();
+    return true;
 }
 
 bool OpenWindowSystem() { return qt::EnsureApplication(); }

@@ -42,6 +42,19 @@ int MessageBox(Window* owner, const char* text, const char* caption, BoxStyle st
 // function restores the real boxes.
 void SetMessageBoxAnswerer(std::function<int(const BoxRequest&)> answerer);
 
+// Hands a web address or mailto: link to the desktop's handler (xdg-open); false when no
+// handler took it. Nothing waits for the handler.
+bool OpenUrl(const char* url);
+// Installs a function that receives the links instead of the desktop (tests); an empty
+// function restores the desktop's handler.
+void SetUrlOpener(std::function<bool(const std::string& url)> opener);
+
+// The folder chooser: a modal directory dialog over `owner` (a dialog, or nullptr) titled
+// with the prompt, opening on `start` (its nearest existing folder, else the home folder).
+// Only existing folders can be chosen. True with the chosen folder's absolute path in
+// `chosen`; false when the user cancelled or no display can be reached.
+bool BrowseForFolder(Window* owner, const char* prompt, const std::string& start, std::string& chosen);
+
 // Connects to the window system when a display can be reached (Qt would abort otherwise);
 // false when there is none. Later services that need it connect on their own as well.
 bool OpenWindowSystem();

@@ -1,0 +1,21 @@
+#!/bin/sh
+# Draws the application icon (a framed landscape picture with a music note over a night-blue
+# tile) with ImageMagick at 256 pixels and writes the sizes the program uses into resources/.
+set -eu
+cd "$(dirname "$0")/../resources"
+convert -size 256x256 xc:none \
+  -fill '#1d3a6b' -draw 'roundrectangle 8,8 247,247 40,40' \
+  -fill '#2f5fa8' -draw 'roundrectangle 8,8 247,140 40,40' \
+  -fill '#f4f1e8' -draw 'rectangle 34,46 206,190' \
+  -fill '#8fd0f0' -draw 'rectangle 46,58 194,178' \
+  -fill '#ffd23f' -draw 'circle 160,90 160,108' \
+  -fill '#3f9b4a' -draw 'polygon 46,178 100,100 140,150 160,128 194,178' \
+  -fill '#2d7a38' -draw 'polygon 46,178 100,100 116,178' \
+  -fill '#ffffff' -stroke '#1d3a6b' -strokewidth 6 \
+  -draw 'ellipse 176,214 24,18 0,360' \
+  -draw 'rectangle 194,120 206,212' \
+  -draw 'polygon 194,120 236,136 236,160 206,146' \
+  vellora-dx-256.png
+for size in 32 64; do
+  convert vellora-dx-256.png -filter Lanczos -resize ${size}x${size} vellora-dx-${size}.png
+done

@@ -1,0 +1,660 @@
+// The settings dialog driven through its real widgets (offscreen): what it opens with, what OK
+// writes, what Cancel leaves alone, the root-folder warnings and the folder browsers.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "dialogs/config_dialog.h"
+#include "platform/dialog.h"
+#include "platform/system.h"
+#include "settings/settings_table.h"
+#include "support/dialog_driver.h"
+#include "support/test_support.h"
+
+namespace {
+
+using platform::system::BoxRequest;
+using vxtest::ModalScript;
+using vxtest::Named;
+
+// The values of the SYSTEM section, in file order.
+std::vector<std::pair<std::string, std::string>> SystemValues(const std::string& text) {
+    std::vector<std::pair<std::string, std::string>> values;
+    std::istringstream in(text);
+    std::string line;
+    bool inSystem = false;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty() && line.front() == '[') {
+            inSystem = line == "[SYSTEM]";
+            continue;
+        }
+        size_t equals = line.find('=');
+        if (inSystem && equals != std::string::npos)
+            values.emplace_back(line.substr(0, equals), line.substr(equals + 1));
+    }
+    return values;
+}
+
+std::string Value(const std::string& text, const std::string& key) {
+    for (const auto& [name, value] : SystemValues(text)) {
+        if (name == key) return value;
+    }
+    return "<missing>";
+}
+
+QStringList Items(QComboBox* combo) {
+    QStringList items;
+    for (int i = 0; i < combo->count(); ++i) items << combo->itemText(i);
+    return items;
+}
+
+QStringList Items(QListWidget* list) {
+    QStringList items;
+    for (int i = 0; i < list->count(); ++i) items << list->item(i)->text();
+    return items;
+}
+
+// The selected text of a combo or list box, "" when nothing is selected.
+std::string Selected(QWidget* dialog, const std::string& name) {
+    if (auto* combo = dialog->findChild<QComboBox*>(QString::fromStdString(name))) {
+        return combo->currentIndex() < 0 ? "" : combo->currentText().toStdString();
+    }
+    auto* list = Named<QListWidget>(dialog, name);
+    QList<QListWidgetItem*> selected = list->selectedItems();
+    return selected.isEmpty() ? "" : selected.front()->text().toStdString();
+}
+
+// Chooses an item by its text, as a user picking it from the list would.
+void Choose(QWidget* dialog, const std::string& name, const std::string& text) {
+    QString wanted = QString::fromStdString(text);
+    if (auto* combo = dialog->findChild<QComboBox*>(QString::fromStdString(name))) {
+        int index = combo->findText(wanted);
+        ASSERT_GE(index, 0) << text;
+        combo->setCurrentIndex(index);
+        emit combo->activated(index);
+        return;
+    }
+    auto* list = Named<QListWidget>(dialog, name);
+    QList<QListWidgetItem*> found = list->findItems(wanted, Qt::MatchExactly);
+    ASSERT_FALSE(found.isEmpty()) << text;
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(found.front()).center());
+}
+
+void ClickButton(QWidget* dialog, const char* name) {
+    vxtest::Click(Named<QPushButton>(dialog, name));
+}
+
+void ChooseTab(QWidget* dialog, int page) {
+    auto* tabs = Named<QTabWidget>(dialog, "ctl1016");
+    QTabBar* bar = tabs->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(page).center());
+}
+
+bool Shown(QWidget* dialog, int id) {
+    return Named<QWidget>(dialog, "ctl" + std::to_string(id))->isVisible();
+}
+
+const std::vector<int> kPageControls[4] = {
+    {1006, 1031, 1007, 1024, 1043, 1044, 1011, 1021, 1010, 1022, 1013, 1023, 1020, 1025, 1033,
+     1041},
+    {1040, 1026, 1009},
+    {1004, 1003, 1027, 1008},
+    {1014, 1005, 1028, 1015, 1018, 1029, 1019, 1030},
+};
+
+// Exactly the controls of the page are visible among all page controls.
+void ExpectPage(QWidget* dialog, int page) {
+    for (int p = 0; p < 4; ++p) {
+        for (int id : kPageControls[p])
+            EXPECT_EQ(Shown(dialog, id), p == page) << "control " << id << " on page " << page;
+    }
+    EXPECT_EQ(Named<QTabWidget>(dialog, "ctl1016")->currentIndex(), page);
+}
+
+class ConfigDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        vxtest::EnsureQt();
+        platform::system::SetMessageBoxAnswerer([this](const BoxRequest& request) {
+            boxes.push_back(request);
+            if (answers.empty()) {
+                ADD_FAILURE() << "unexpected message box: " << request.caption;
+                return static_cast<int>(platform::system::IDCANCEL);
+            }
+            int answer = answers.front();
+            answers.erase(answers.begin());
+            return answer;
+        });
+    }
+    void TearDown() override { platform::system::SetMessageBoxAnswerer({}); }
+
+    void WriteIni(const std::string& text) { vxtest::WriteFile(place.ini(), text); }
+    std::string Ini() const {
+        return vxtest::FileExists(place.ini()) ? vxtest::ReadFile(place.ini()) : "<no file>";
+    }
+    void Run(ModalScript& script) {
+        script.Run([] { ShowConfigDialog(nullptr); });
+    }
+
+    vxtest::TempDir dir;
+    vxtest::IniPlace place{dir.path()};
+    std::vector<BoxRequest> boxes;
+    std::vector<int> answers;
+};
+
+TEST_F(ConfigDialogTest, OpensWithoutIniOnTheDefaultsAndTheSystemPage) {
+    ModalScript script;
+    script.Then("ConfigDialog", [&](QWidget* dialog) {
+        EXPECT_EQ(dialog->windowTitle().toStdString(), "Vellora-DX の設定");
+        auto* tabs = Named<QTabWidget>(dialog, "ctl1016");
+        ASSERT_EQ(tabs->count(), 4);
+        QStringList tabTexts;
+        for (int i = 0; i < 4; ++i) tabTexts << tabs->tabText(i);
+        EXPECT_EQ(tabTexts,
+                  QStringList({"システム", "エフェクト", "画像フォルダ", "音楽フォルダ"}));
+        ExpectPage(dialog, 0);
+
+        const std::map<std::string, std::string> expected = {
+            {"ctl1011", "名前順(前回の続き)"},
+            {"ctl1010", "BMP(DIB)/JPG"},
+            {"ctl1044", "中央"},
+            {"ctl1013", "５秒"},
+            {"ctl1006", "普通"},
+            {"ctl1007", "２秒"},
+            {"ctl1020", "200"},
+            {"ctl1033", "左上に表示"},
+            {"ctl1040", "スライド"},
+            {"ctl1018", "演奏しない"},
+            {"ctl1019", "名前順"},
+        };
+        for (const auto& [name, text] : expected) EXPECT_EQ(Selected(dialog, name), text) << name;
+        for (const char* box : {"ctl1008", "ctl1009", "ctl1015"})
+            EXPECT_FALSE(Named<QCheckBox>(dialog, box)->isChecked()) << box;
+        EXPECT_EQ(Named<QLineEdit>(dialog, "ctl1003")->text(), "");
+        EXPECT_EQ(Named<QLineEdit>(dialog, "ctl1005")->text(), "");
+        ClickButton(dialog, "ctl2");
+    });
+    Run(script);
+    EXPECT_EQ(Ini(), "<no file>") << "opening and cancelling must not create the file";
+}
+
+TEST_F(ConfigDialogTest, ListsHoldTheirItemsInOrder) {
+    const std::map<std::string, QStringList> expected = {
+        {"ctl1011", {"名前順", "名前順(前回の続き)", "ランダム"}},
+        {"ctl1010",
+         {"BMP(DIB)", "JPG", "GIF", "BMP(DIB)/JPG", "BMP(DIB)/GIF", "JPG/GIF", "全ての画像形式"}},
+        {"ctl1044", {"中央", "ランダム"}},
+        {"ctl1013",
+         {"１秒", "２秒", "３秒", "４秒", "５秒", "１０秒", "２０秒", "３０秒", "４０秒", "５０秒",
+          "６０秒"}},
+        {"ctl1006", {"低速", "やや低速", "普通", "やや高速", "高速"}},
+        {"ctl1007", {"なし", "１秒", "２秒", "３秒", "４秒", "５秒"}},
+        {"ctl1020",
+         {"100", "200", "300", "400", "500", "600", "700", "800", "900", "1000", "1500", "2000",
+          "2500", "3000", "3500", "4000", "4500", "5000", "無制限"}},
+        {"ctl1033", {"表示しない", "左上に表示"}},
+        {"ctl1040", {"スライド", "ワイプ イン(→)"}},
+        {"ctl1018",
+         {"演奏しない", "WAVE", "WAVE/MID", "WAVE/MP3", "MID", "MID/MP3", "MP3", "WAVE/MID/MP3",
+          "M3U", "音楽CD"}},
+        {"ctl1019", {"名前順", "ランダム"}},
+    };
+    ModalScript script;
+    script.Then("ConfigDialog", [&](QWidget* dialog) {
+        for (const auto& [name, items] : expected) {
+            QString qname = QString::fromStdString(name);
+            if (auto* combo = dialog->findChild<QComboBox*>(qname)) {
+                EXPECT_EQ(Items(combo), items) << name;
+            } else {
+                EXPECT_EQ(Items(Named<QListWidget>(dialog, name)), items) << name;
+            }
+        }
+        ClickButton(dialog, "ctl2");
+    });
+    Run(script);
+}
+
+// From a value in the file to the item the dialog opens on, and (after an optional choice)
+// to the value OK saves.
+struct ListRule {
+    const char* name;
+    const char* key;
+    const char* fileValue;
+    const char* control;
+    const char* opensOn;  // "" for no selection
+    const char* choose;   // nullptr: confirm as opened
+    const char* saved;
+};
+void PrintTo(const ListRule& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const ListRule kListRules[] = {
+    {"change_second_unlisted", "CHANGE_SECOND", "7", "ctl1013", "１０秒", nullptr, "10"},
+    {"change_second_listed", "CHANGE_SECOND", "40", "ctl1013", "４０秒", nullptr, "40"},
+    {"max_search_unlisted", "MAX_SEARCH_FILE_NUM", "150", "ctl1020", "200", nullptr, "200"},
+    {"max_search_no_limit", "MAX_SEARCH_FILE_NUM", "150", "ctl1020", "200", "無制限", "2147483647"},
+    {"max_search_limit_read_back", "MAX_SEARCH_FILE_NUM", "2147483647", "ctl1020", "無制限",
+     nullptr, "2147483647"},
+    {"draw_speed_out_of_range", "DRAW_SPEED", "7", "ctl1006", "普通", nullptr, "2"},
+    {"draw_speed_choice", "DRAW_SPEED", "2", "ctl1006", "普通", "高速", "4"},
+    {"effect_wipe", "EFFECT", "1", "ctl1040", "ワイプ イン(→)", nullptr, "1"},
+    {"effect_other_value", "EFFECT", "5", "ctl1040", "スライド", nullptr, "0"},
+    {"effect_choice", "EFFECT", "0", "ctl1040", "スライド", "ワイプ イン(→)", "1"},
+    {"direct_outside", "DISPLAY_FILE_KIND", "9", "ctl1010", "", nullptr, "-1"},
+    {"direct_negative", "SOUND_MEDIA", "-3", "ctl1018", "", nullptr, "-1"},
+    {"direct_outside_then_chosen", "DISPLAY_FILE_KIND", "9", "ctl1010", "", "GIF", "2"},
+    {"direct_listed", "SOUND_MEDIA", "8", "ctl1018", "M3U", nullptr, "8"},
+    {"pose_second", "POSE_SECOND", "0", "ctl1007", "なし", "５秒", "5"},
+};
+
+class ListRuleTest : public ConfigDialogTest, public ::testing::WithParamInterface<ListRule> {};
+
+TEST_P(ListRuleTest, OpensOnTheItemAndSavesItsValue) {
+    const ListRule& rule = GetParam();
+    WriteIni(std::string("[SYSTEM]\n") + rule.key + "=" + rule.fileValue + "\n");
+    ModalScript script;
+    script.Then("ConfigDialog", [&](QWidget* dialog) {
+        EXPECT_EQ(Selected(dialog, rule.control), rule.opensOn);
+        if (rule.choose != nullptr) {
+            ChooseTab(dialog, std::string(rule.control) == "ctl1040"
+                                  ? 1
+                                  : (std::string(rule.control) == "ctl1018" ? 3 : 0));
+            Choose(dialog, rule.control, rule.choose);
+        }
+        ClickButton(dialog, "ctl1");
+    });
+    Run(script);
+    EXPECT_EQ(Value(Ini(), rule.key), rule.saved);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rules, ListRuleTest, ::testing::ValuesIn(kListRules),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ConfigDialogTest, OkWritesEveryControlIntoTheSeventeenKeys) {
+    WriteIni("[SYSTEM]\nREAD_FILE_POS=12\nPICTURE_FOLDER=/old\n[FONT]\nLF_FACENAME=IPAGothic\n");
+    ModalScript script;
+    script.Then("ConfigDialog", [&](QWidget* dialog) {
+        Choose(dialog, "ctl1011", "ランダム");
+        Choose(dialog, "ctl1010", "全ての画像形式");
+        Choose(dialog, "ctl1044", "ランダム");
+        Choose(dialog, "ctl1013", "６０秒");
+        Choose(dialog, "ctl1006", "低速");
+        Choose(dialog, "ctl1007", "４秒");
+        Choose(dialog, "ctl1020", "5000");
+        Choose(dialog, "ctl1033", "表示しない");
+        ChooseTab(dialog, 1);
+        Choose(dialog, "ctl1040", "ワイプ イン(→)");
+        vxtest::Click(Named<QCheckBox>(dialog, "ctl1009"));
+        ChooseTab(dialog, 2);
+        auto* picture = Named<QLineEdit>(dialog, "ctl1003");
+        picture->clear();
+        QTest::keyClicks(picture, "/home/");
+        picture->insert("写真");
+        vxtest::Click(Named<QCheckBox>(dialog, "ctl1008"));
+        ChooseTab(dialog, 3);
+        Named<QLineEdit>(dialog, "ctl1005")->setText("/home/音楽");
+        vxtest::Click(Named<QCheckBox>(dialog, "ctl1015"));
+        Choose(dialog, "ctl1018", "WAVE/MID/MP3");
+        Choose(dialog, "ctl1019", "ランダム");
+        ClickButton(dialog, "ctl1");
+    });
+    Run(script);
+
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"READ_FILE_POS", "-1"},  // the picture folder changed
+        {"PICTURE_FOLDER", "/home/写真"},
+        {"CHANGE_SECOND", "60"},
+        {"PRINT_FILENAME", "0"},
+        {"PICTURE_LOWER_FOLDER", "1"},
+        {"AFTER_IMAGE", "1"},
+        {"DRAW_POSTION", "1"},
+        {"DRAW_SPEED", "0"},
+        {"POSE_SECOND", "4"},
+        {"DISPLAY_ORDER", "2"},
+        {"DISPLAY_FILE_KIND", "6"},
+        {"MAX_SEARCH_FILE_NUM", "5000"},
+        {"EFFECT", "1"},
+        {"SOUND_MEDIA", "7"},
+        {"SOUND_ORDER", "1"},
+        {"SOUND_FOLDER", "/home/音楽"},
+        {"SOUND_LOWER_FOLDER", "1"},
+    };
+    std::string ini = Ini();
+    EXPECT_EQ(SystemValues(ini), expected) << ini;
+    EXPECT_NE(ini.find("[FONT]\nLF_FACENAME=IPAGothic"), std::string::npos)
+        << "the FONT section stays";
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(ConfigDialogTest, OkWithoutIniWritesTheDefaultsInWritingOrder) {
+    ModalScript script;
+    script.Then("ConfigDialog", [&](QWidget* dialog) { ClickButton(dialog, "ctl1"); });
+    Run(script);
+    const std::map<std::string, std::string> defaults = {
+        {"CHANGE_SECOND", "5"},
+        {"PRINT_FILENAME", "1"},
+        {"PICTURE_FOLDER", ""},
+        {"PICTURE_LOWER_FOLDER", "0"},
+        {"AFTER_IMAGE", "0"},
+        {"DRAW_POSTION", "0"},
+        {"DRAW_SPEED", "2"},
+        {"POSE_SECOND", "2"},
+        {"DISPLAY_ORDER", "1"},
+        {"READ_FILE_POS", "-1"},
+        {"DISPLAY_FILE_KIND", "3"},
+        {"MAX_SEARCH_FILE_NUM", "200"},
+        {"EFFECT", "0"},
+        {"SOUND_MEDIA", "0"},
+        {"SOUND_ORDER", "0"},
+        {"SOUND_FOLDER", ""},
+        {"SOUND_LOWER_FOLDER", "0"},
+    };
+    auto values = SystemValues(Ini());
+    ASSERT_EQ(values.size(), 17u) << Ini();
+    for (size_t i = 0; i < values.size(); ++i) {
+        EXPECT_EQ(values[i].first, kSystemWriteOrder[i]);
+        EXPECT_EQ(values[i].second, defaults.at(values[i].first)) << values[i].first;
+    }
+}
+
+// Ways of leaving without saving, after changing things on every page.
+struct LeaveCase {
+    const char* name;
+    void (*leave)(QWidget* dialog);
+};
+void PrintTo(const LeaveCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const LeaveCase kLeaveCases[] = {
+    {"cancel_button", [](QWidget* dialog) { ClickButton(dialog, "ctl2"); }},
+    {"escape", [](QWidget* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); }},
+    {"close_box", [](QWidget* dialog) { dialog->close(); }},
+};
+
+class LeaveTest : public ConfigDialogTest, public ::testing::WithParamInterface<LeaveCase> {};
+
+TEST_P(LeaveTest, LeavesTheIniFileByteForByte) {
+    const std::string original =
+        "; hand-made\r\n[SYSTEM]\r\nCHANGE_SECOND = "
+        "20\r\nPICTURE_FOLDER=/pics\r\nREAD_FILE_POS=4\r\n\r\n[FONT]\r\nLF_FACENAME=\r\n";
+    WriteIni(original);
+    ModalScript script;
+    script.Then("ConfigDialog", [&](QWidget* dialog) {
+        EXPECT_EQ(Selected(dialog, "ctl1013"), "２０秒");
+        Choose(dialog, "ctl1013", "１秒");
+        ChooseTab(dialog, 2);
+        Named<QLineEdit>(dialog, "ctl1003")->setText("/elsewhere");
+        vxtest::Click(Named<QCheckBox>(dialog, "ctl1008"));
+        GetParam().leave(dialog);
+    });
+    Run(script);
+    EXPECT_EQ(Ini(), original);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, LeaveTest, ::testing::ValuesIn(kLeaveCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The two warnings before a search below a root folder.
+struct RootWarningCase {
+    const char* name;
+    const char* ini;
+    std::vector<int> answers;
+    std::vector<const char*> expectedBoxes;  // "picture" / "music"
+    bool written;
+    int pageAfter;  // page shown when the dialog stays open
+};
+void PrintTo(const RootWarningCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const std::string kPictureText =
+    "画像フォルダの設定がルートフォルダで、下位フォルダの検索をチェックしています！！\r\n\r\n"
+    "ルートフォルダを下位検索すると、たいへん時間がかかる場合があります。\r\nよろしいですか？";
+const std::string kMusicText =
+    "音楽フォルダの設定がルートフォルダで、下位フォルダの検索をチェックしています！！\r\n\r\n"
+    "ルートフォルダを下位検索すると、たいへん時間がかかる場合があります。\r\nよろしいですか？";
+
+const RootWarningCase kRootWarningCases[] = {
+    {"picture_root_declined",
+     "PICTURE_FOLDER=/\nPICTURE_LOWER_FOLDER=1\n",
+     {2},
+     {"picture"},
+     false,
+     2},
+    {"picture_root_accepted",
+     "PICTURE_FOLDER=/\nPICTURE_LOWER_FOLDER=1\n",
+     {1},
+     {"picture"},
+     true,
+     -1},
+    {"picture_root_in_blanks",
+     "PICTURE_FOLDER=\" / \"\nPICTURE_LOWER_FOLDER=1\n",
+     {1},
+     {"picture"},
+     true,
+     -1},
+    {"picture_root_without_subfolders",
+     "PICTURE_FOLDER=/\nPICTURE_LOWER_FOLDER=0\n",
+     {},
+     {},
+     true,
+     -1},
+    {"picture_not_root", "PICTURE_FOLDER=/Pictures\nPICTURE_LOWER_FOLDER=1\n", {}, {}, true, -1},
+    {"both_roots_accepted",
+     "PICTURE_FOLDER=/\nPICTURE_LOWER_FOLDER=1\nSOUND_FOLDER=/"
+     "\nSOUND_LOWER_FOLDER=1\nSOUND_MEDIA=8\n",
+     {1, 1},
+     {"picture", "music"},
+     true,
+     -1},
+    {"music_declined_after_picture_accepted",
+     "PICTURE_FOLDER=/\nPICTURE_LOWER_FOLDER=1\nSOUND_FOLDER=/"
+     "\nSOUND_LOWER_FOLDER=1\nSOUND_MEDIA=8\n",
+     {1, 2},
+     {"picture", "music"},
+     false,
+     3},
+    {"music_root_m3u",
+     "SOUND_FOLDER=/\nSOUND_LOWER_FOLDER=1\nSOUND_MEDIA=8\n",
+     {2},
+     {"music"},
+     false,
+     3},
+    {"music_root_audio_cd",
+     "SOUND_FOLDER=/\nSOUND_LOWER_FOLDER=1\nSOUND_MEDIA=9\n",
+     {},
+     {},
+     true,
+     -1},
+    {"music_root_no_music",
+     "SOUND_FOLDER=/\nSOUND_LOWER_FOLDER=1\nSOUND_MEDIA=0\n",
+     {},
+     {},
+     true,
+     -1},
+    {"music_root_without_subfolders",
+     "SOUND_FOLDER=/\nSOUND_LOWER_FOLDER=0\nSOUND_MEDIA=8\n",
+     {},
+     {},
+     true,
+     -1},
+};
+
+class RootWarningTest : public ConfigDialogTest,
+                        public ::testing::WithParamInterface<RootWarningCase> {};
+
+TEST_P(RootWarningTest, AsksBeforeSearchingBelowARoot) {
+    const RootWarningCase& c = GetParam();
+    const std::string original = std::string("[SYSTEM]\n") + c.ini;
+    WriteIni(original);
+    answers = c.answers;
+    ModalScript script;
+    script.Then("ConfigDialog", [&](QWidget* dialog) {
+        ClickButton(dialog, "ctl1");
+        if (c.pageAfter >= 0) {
+            EXPECT_TRUE(dialog->isVisible()) << "a declined warning keeps the dialog open";
+            ExpectPage(dialog, c.pageAfter);
+            ClickButton(dialog, "ctl2");
+        }
+    });
+    Run(script);
+
+    ASSERT_EQ(boxes.size(), c.expectedBoxes.size());
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        EXPECT_EQ(boxes[i].caption, "下位フォルダの検索確認");
+        EXPECT_EQ(boxes[i].text,
+                  std::string(c.expectedBoxes[i]) == "picture" ? kPictureText : kMusicText);
+        EXPECT_EQ(boxes[i].style, platform::system::BoxStyle::OkCancelQuestion);
+    }
+    if (c.written) {
+        EXPECT_EQ(SystemValues(Ini()).size(), 17u) << Ini();
+    } else {
+        EXPECT_EQ(Ini(), original);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RootWarningTest, ::testing::ValuesIn(kRootWarningCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Picks a folder in the real folder browser; nullptr cancels it.
+std::function<void(QWidget*)> PickFolder(const std::string* folder, std::string* openedOn,
+                                         std::string* title) {
+    return [=](QWidget* widget) {
+        auto* browser = qobject_cast<QFileDialog*>(widget);
+        ASSERT_NE(browser, nullptr);
+        if (openedOn != nullptr) *openedOn = browser->directory().absolutePath().toStdString();
+        if (title != nullptr) *title = browser->windowTitle().toStdString();
+        if (folder == nullptr) {
+            browser->reject();
+            return;
+        }
+        browser->setDirectory(QString::fromStdString(*folder));
+        static_cast<QDialog*>(browser)->accept();
+    };
+}
+
+TEST_F(ConfigDialogTest, BrowsingThePictureFolderResetsThePositionEvenForTheSameFolder) {
+    std::string pictures = dir / "写真";
+    vxtest::MakeDirs(pictures);
+    WriteIni("[SYSTEM]\nPICTURE_FOLDER=" + pictures + "\nREAD_FILE_POS=7\n");
+    std::string openedOn;
+    std::string title;
+    ModalScript script;
+    script
+        .Then("ConfigDialog",
+              [&](QWidget* dialog) {
+                  ChooseTab(dialog, 2);
+                  ClickButton(dialog, "ctl1004");
+              })
+        .Then("folderBrowser", PickFolder(&pictures, &openedOn, &title))
+        .Then("ConfigDialog", [&](QWidget* dialog) {
+            EXPECT_EQ(Named<QLineEdit>(dialog, "ctl1003")->text().toStdString(), pictures);
+            ClickButton(dialog, "ctl1");
+        });
+    Run(script);
+    EXPECT_EQ(openedOn, pictures) << "the browser opens on the current folder";
+    EXPECT_EQ(title, "画像ファイルが含まれるフォルダを選択してください");
+    EXPECT_EQ(Value(Ini(), "PICTURE_FOLDER"), pictures);
+    EXPECT_EQ(Value(Ini(), "READ_FILE_POS"), "-1");
+}
+
+TEST_F(ConfigDialogTest, CancelledBrowserChangesNothing) {
+    std::string pictures = dir / "pictures";
+    vxtest::MakeDirs(pictures);
+    WriteIni("[SYSTEM]\nPICTURE_FOLDER=" + pictures + "\nREAD_FILE_POS=7\n");
+    ModalScript script;
+    script
+        .Then("ConfigDialog",
+              [&](QWidget* dialog) {
+                  ChooseTab(dialog, 2);
+                  ClickButton(dialog, "ctl1004");
+              })
+        .Then("folderBrowser", PickFolder(nullptr, nullptr, nullptr))
+        .Then("ConfigDialog", [&](QWidget* dialog) {
+            EXPECT_EQ(Named<QLineEdit>(dialog, "ctl1003")->text().toStdString(), pictures);
+            ClickButton(dialog, "ctl1");
+        });
+    Run(script);
+    EXPECT_EQ(Value(Ini(), "READ_FILE_POS"), "7");
+}
+
+TEST_F(ConfigDialogTest, BrowsingTheMusicFolderFromAMissingFolderOpensOnItsNearestParent) {
+    std::string music = dir / "music";
+    vxtest::MakeDirs(music + "/new");
+    WriteIni("[SYSTEM]\nSOUND_FOLDER=" + music + "/gone/deeper\nREAD_FILE_POS=3\n");
+    std::string chosen = music + "/new";
+    std::string openedOn;
+    std::string title;
+    ModalScript script;
+    script
+        .Then("ConfigDialog",
+              [&](QWidget* dialog) {
+                  ChooseTab(dialog, 3);
+                  ClickButton(dialog, "ctl1014");
+              })
+        .Then("folderBrowser", PickFolder(&chosen, &openedOn, &title))
+        .Then("ConfigDialog", [&](QWidget* dialog) {
+            EXPECT_EQ(Named<QLineEdit>(dialog, "ctl1005")->text().toStdString(), chosen);
+            ClickButton(dialog, "ctl1");
+        });
+    Run(script);
+    EXPECT_EQ(openedOn, music);
+    EXPECT_EQ(title, "音楽ファイルが含まれるフォルダを選択してください");
+    EXPECT_EQ(Value(Ini(), "SOUND_FOLDER"), chosen);
+    EXPECT_EQ(Value(Ini(), "READ_FILE_POS"), "3") << "only the picture browser resets the position";
+}
+
+TEST_F(ConfigDialogTest, CancelAfterBrowsingLeavesTheIniFile) {
+    std::string other = dir / "other";
+    vxtest::MakeDirs(other);
+    const std::string original = "[SYSTEM]\nPICTURE_FOLDER=/somewhere\nREAD_FILE_POS=9\n";
+    WriteIni(original);
+    ModalScript script;
+    script
+        .Then("ConfigDialog",
+              [&](QWidget* dialog) {
+                  ChooseTab(dialog, 2);
+                  ClickButton(dialog, "ctl1004");
+              })
+        .Then("folderBrowser", PickFolder(&other, nullptr, nullptr))
+        .Then("ConfigDialog", [&](QWidget* dialog) {
+            EXPECT_EQ(Named<QLineEdit>(dialog, "ctl1003")->text().toStdString(), other);
+            ClickButton(dialog, "ctl2");
+        });
+    Run(script);
+    EXPECT_EQ(Ini(), original);
+}
+
+TEST_F(ConfigDialogTest, TabsSwitchThePages) {
+    ModalScript script;
+    script.Then("ConfigDialog", [&](QWidget* dialog) {
+        for (int page : {3, 1, 2, 0}) {
+            ChooseTab(dialog, page);
+            ExpectPage(dialog, page);
+        }
+        // A page number outside the four hides every page control.
+        ShowTabPage(platform::dialog::FindDialog(105), 4);
+        for (const auto& controls : kPageControls) {
+            for (int id : controls) EXPECT_FALSE(Shown(dialog, id)) << id;
+        }
+        ClickButton(dialog, "ctl2");
+    });
+    Run(script);
+}
+
+}  // namespace
