@@ -3,6 +3,8 @@
 
 #include <functional>
 
+class QImage;
+
 #include "platform/window.h"
 
 namespace platform {
@@ -16,6 +18,13 @@ struct Window {
     void* native = nullptr;
     std::function<void()> show;
     std::function<Rect()> clientScreenRect;
+    // The client size the show sees; SetClientSize fixes it, a native window may report its own.
+    int clientWidth = 0;
+    int clientHeight = 0;
+    std::function<void(int& width, int& height)> clientSize;
+    // Shows a frame in the window (scaled to the client area with its aspect kept); the
+    // window keeps it and shows it again whenever it is exposed.
+    std::function<void(const QImage& frame)> presentFrame;
 };
 
 namespace window {
