@@ -48,6 +48,39 @@ bool JpegComplete(const std::string& bytes) {
     return false;
 }
 
+uint32_t Le(const std::string& bytes, size_t at, int size) {
+    uint32_t value = 0;
+    for (int i = size - 1; i >= 0; --i) value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
+    return value;
+}
+
+// An uncompressed bitmap holds all its rows; one cut short would be shown with whatever memory
+// held below the rows it has.
+bool BmpComplete(const std::string& bytes) {
+    if (bytes.size() < 30) return false;
+    uint32_t offset = Le(bytes, 10, 4);
+    uint32_t headerSize = Le(bytes, 14, 4);
+    long long width = 0;
+    long long height = 0;
+    uint32_t bits = 0;
+    uint32_t compression = 0;
+    if (headerSize == 12) {
+        width = Le(bytes, 18, 2);
+        height = Le(bytes, 20, 2);
+        bits = Le(bytes, 24, 2);
+    } else {
+        if (bytes.size() < 34) return false;
+        width = static_cast<int32_t>(Le(bytes, 18, 4));
+        height = static_cast<int32_t>(Le(bytes, 22, 4));
+        bits = Le(bytes, 28, 2);
+        compression = Le(bytes, 30, 4);
+    }
+    if (compression != 0 && compression != 3) return true;  // run-length data: the decoder checks it
+    if (height < 0) height = -height;
+    long long rowBytes = (width * bits + 31) / 32 * 4;
+    return static_cast<long long>(bytes.size()) >= offset + rowBytes * height;
+}
+
 // The largest JPEG reduction (1/2, 1/4, 1/8) that still yields at least the wanted size;
 // 1 when none does.
 int JpegReduction(const QSize& stored, const QSize& wanted) {
@@ -94,8 +127,14 @@ Picture* Open(std::string bytes) {
     picture->format = reader.format();
     picture->stored = reader.size();
     bool known = picture->format == "bmp" || IsJpeg(picture) || picture->format == "gif";
-    bool ok = known && reader.canRead() && picture->stored.isValid() && !picture->stored.isEmpty() &&
-              (!IsJpeg(picture) || JpegComplete(picture->bytes));
+    bool ok = known && reader.canRead() && (!IsJpeg(picture) || JpegComplete(picture->bytes)) &&
+              (picture->format != "bmp" || BmpComplete(picture->bytes));
+    if (ok && (!picture->stored.isValid() || picture->stored.isEmpty())) {
+        // Some headers (a bitmap stored top-down) do not tell the size before decoding; such a
+        // picture is decoded whole now, under the same memory limit.
+        ok = !IsJpeg(picture) && Decode(picture, 0, 0);
+        picture->stored = picture->decoded.size();
+    }
     if (!ok) {
         delete picture;
         return nullptr;
@@ -111,6 +150,7 @@ void NaturalSize(const Picture* picture, int& width, int& height) {
 
 bool Decode(Picture* picture, int width, int height) {
     if (picture == nullptr) return false;
+    if (!picture->decoded.isNull() && !IsJpeg(picture)) return true;  // decoded whole already
     picture->decoded = QImage();
     QSize wanted = picture->turned ? QSize(height, width) : QSize(width, height);
     QSize size = picture->stored;
