@@ -36,8 +36,11 @@ protected:
     }
 
     void TearDown() override {
-        DDReleaseFullScreen(hWnd);
-        DDReleaseWindow();
+        if (DDClipper != nullptr) {
+            DDReleaseWindow();
+        } else {
+            DDReleaseFullScreen(hWnd);
+        }
         platform::gdi::DeleteObject(lpVInfo->hBlackBrush);
         lpVInfo->hBlackBrush = nullptr;
         platform::window::Destroy(hWnd);
