@@ -66,11 +66,14 @@ void ShowPrimary(Surface* primary, Window* window, const QImage& frame) {
 // True (and remembers the copy) when this copy would show exactly what the primary shows.
 bool AlreadyShown(Surface* primary, Surface* source, const Rect& sourceRect, const Rect& destRect) {
     bool same = primary->shownSource == source && primary->shownVersion == source->version &&
-                SameRect(primary->shownSourceRect, sourceRect) && SameRect(primary->shownDestRect, destRect);
+                primary->versionWhenShown == primary->version && SameRect(primary->shownSourceRect, sourceRect) &&
+                SameRect(primary->shownDestRect, destRect);
     primary->shownSource = source;
     primary->shownVersion = source->version;
     primary->shownSourceRect = sourceRect;
     primary->shownDestRect = destRect;
+    // The copy about to be made changes the primary once.
+    primary->versionWhenShown = same ? primary->version : primary->version + 1;
     return same;
 }
 

@@ -78,14 +78,18 @@ Surface* CreateOffscreen(Device* device, int width, int height);
 // Drops a reference to a surface; nullptr is ignored.
 void Release(Surface* surface);
 
+// A clipper of the device (nullptr without a device).
 Clipper* CreateClipper(Device* device);
-// Clips copies onto primaries that carry the clipper to the window's client area.
+// Binds the clipper to the window: copies onto a primary carrying it land in that window.
 bool SetClipperWindow(Clipper* clipper, Window* window);
+// Puts the clipper on the surface (nullptr takes it off); false for a missing surface.
 bool SetClipper(Surface* surface, Clipper* clipper);
+// Frees a clipper; nullptr is ignored.
 void Release(Clipper* clipper);
 
-// Size of a surface (0 for nullptr).
+// Width of a surface in pixels (0 for nullptr or the desktop primary).
 int Width(Surface* surface);
+// Height of a surface in pixels (0 for nullptr or the desktop primary).
 int Height(Surface* surface);
 
 // Fills the rectangle (nullptr: the whole surface) with the colour, clipped to the surface.
@@ -110,6 +114,7 @@ void MarkAllLost(Device* device);
 // A device context drawing on the surface; nullptr while the surface is lost. Release it with
 // ReleaseDC before the next copy involving the surface.
 gdi::DeviceContext* GetDC(Surface* surface);
+// Ends the context's drawing and frees it; the surface counts as changed.
 void ReleaseDC(Surface* surface, gdi::DeviceContext* dc);
 
 // The colour of one pixel as 0x00BBGGRR (0 outside the surface); for tests and checks.

@@ -34,6 +34,7 @@ struct Surface {
     // What the last copy onto a primary showed, so an unchanged frame is not shown again.
     const Surface* shownSource = nullptr;
     uint64_t shownVersion = 0;
+    uint64_t versionWhenShown = 0;  // the primary's own version right after that copy
     Rect shownSourceRect{};
     Rect shownDestRect{};
 };
