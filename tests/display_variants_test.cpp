@@ -40,7 +40,6 @@ TEST_F(DisplayTest, PictureVariantsOfRealFoldersArePlaced) {
         {"top-down.bmp", vxtest::SolidBmpVariant(BmpKind::TopDown24, 200, 150, kGreen)},
         {"device-independent.dib", vxtest::SolidBmp(200, 150, kGreen)},
         {"progressive.jpg", vxtest::ProgressiveJpeg(200, 150, kGreen)},
-        {"interlaced.gif", vxtest::SolidGif(200, 150, kGreen, true)},
         {"animated.gif", vxtest::SolidGif(200, 150, kGreen, false, 3)},
     };
     std::string cmyk = CmykJpeg(dir);
@@ -59,6 +58,19 @@ TEST_F(DisplayTest, PictureVariantsOfRealFoldersArePlaced) {
         EXPECT_EQ(vxtest::CompareSolidPlacement(lpPictureSlot[0].lpSurface, 220, 165, 200, 150, kGreen, 40,
                                                 std::string("variant-") + variant.name),
                   "");
+    }
+}
+
+TEST_F(DisplayTest, InterlacedGifRowsLandInTheirPlaces) {
+    StartFullScreen();
+    std::string path = Write("interlaced.gif", vxtest::SolidGif(200, 160, kGreen, true));
+    int x = 0, y = 0, cx = 0, cy = 0;
+    ASSERT_EQ(DDLoadPicture(hWnd, 0, path.c_str(), &x, &y, &cx, &cy), 1);
+    ASSERT_EQ(y, 160);
+    for (int row = 0; row < 160; ++row) {
+        platform::gdi::ColorRef expected =
+            row < 80 ? platform::gdi::Rgb(0, 255, 0) : platform::gdi::Rgb(255, 0, 255);
+        ASSERT_EQ(platform::display::PixelAt(lpPictureSlot[0].lpSurface, 320, y + row), expected) << "row " << row;
     }
 }
 

@@ -156,7 +156,19 @@ std::string SolidGif(int width, int height, Colour colour, bool interlaced, int 
         Put16(out, static_cast<unsigned>(width));
         Put16(out, static_cast<unsigned>(height));
         out.push_back(static_cast<char>(interlaced ? 0x40 : 0x00));
-        std::vector<uint8_t> indices(static_cast<size_t>(width) * height, static_cast<uint8_t>(frame == 0 ? 0 : 1));
+        std::vector<uint8_t> indices;
+        if (interlaced) {
+            // Upper half in the colour, lower half in its inverse, rows in the four passes'
+            // order, so a decoder that ignored the interlacing would mix the halves.
+            const int passes[4][2] = {{0, 8}, {4, 8}, {2, 4}, {1, 2}};
+            for (const auto& pass : passes) {
+                for (int row = pass[0]; row < height; row += pass[1]) {
+                    indices.insert(indices.end(), static_cast<size_t>(width), row < height / 2 ? 0 : 1);
+                }
+            }
+        } else {
+            indices.assign(static_cast<size_t>(width) * height, static_cast<uint8_t>(frame == 0 ? 0 : 1));
+        }
         out += GifImageData(indices);
     }
     out.push_back(';');

@@ -20,8 +20,8 @@ struct Colour {
 // JPEG and BMP written by Qt; GIF by our own small encoder. Each a solid colour.
 std::string SolidJpeg(int width, int height, Colour colour, int quality = 90);
 std::string SolidBmp(int width, int height, Colour colour);
-// A GIF: `frames` frames (the first in the colour, later ones in its inverse), optionally
-// stored interlaced.
+// A GIF: `frames` frames (the first in the colour, later ones in its inverse). Interlaced, its
+// lower half is in the inverse colour.
 std::string SolidGif(int width, int height, Colour colour, bool interlaced = false, int frames = 1);
 // A GIF header and image descriptor claiming the size, with one tiny row of data.
 std::string GifClaimingSize(int width, int height);
