@@ -113,6 +113,12 @@ TEST(DisplayXvfbChild, DISABLED_PreviewFillsThePaneOfAForeignWindow) {
                                     {QPoint(149, 99), 0xFF0000},
                                     {QPoint(150, 100), 0x0000FF},
                                     {QPoint(199, 149), 0x0000FF}}));
+    uint64_t shown = DDPrimary->version;
+    PresentBackSurface(hWnd);
+    EXPECT_EQ(DDPrimary->version, shown) << "an unchanged frame is shown again";
+    ASSERT_EQ(dd::BltColorFill(DDBack, &corner, platform::gdi::Rgb(0, 255, 0)), dd::DD_OK);
+    PresentBackSurface(hWnd);
+    EXPECT_TRUE(ShowsColours(pane, {{QPoint(100, 75), 0xFF0000}, {QPoint(175, 125), 0x00FF00}}));
     DDReleaseWindow();
     platform::window::Destroy(hWnd);
     XDestroyWindow(display, pane);

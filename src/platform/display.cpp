@@ -99,6 +99,7 @@ int32_t BltToDesktop(Surface* primary, const Rect* destRect, Surface* source, co
                    QPoint(dest.right - client.left - 1, dest.bottom - client.top - 1));
         painter.drawImage(into, source->image, ToQRect(sourceRect));
     }
+    Changed(primary);
     ShowPrimary(primary, target, frame);
     return DD_OK;
 }
