@@ -4,6 +4,8 @@
 #include "platform/show_window_internal.h"
 #include "platform/window_registry.h"
 
+#include <QCursor>
+
 namespace dd = platform::display;
 
 TEST_F(DisplayTest, FullScreenSetUpMakesA640x480Rgb565BackSurface) {
@@ -102,6 +104,12 @@ TEST(DisplayShowWindow, FullScreenPresentShowsTheBackSurfaceAndSkipsUnchangedFra
     PresentBackSurface(hWnd);
     EXPECT_NE(DDPrimary->version, shown);
     EXPECT_EQ(native->Frame().pixel(320, 240) | 0xFF000000, qRgb(0, 0, 255));
+
+    // The cursor is hidden over the show while its count is below 0.
+    int count = platform::window::ShowCursor(false);
+    EXPECT_EQ(native->cursor().shape(), count < 0 ? Qt::BlankCursor : Qt::ArrowCursor);
+    platform::window::ShowCursor(true);
+    EXPECT_EQ(native->cursor().shape(), Qt::ArrowCursor);
 
     DDReleaseFullScreen(hWnd);
     platform::window::Destroy(hWnd);
