@@ -3,7 +3,8 @@
 //                                       vga.bmp; picture.gif when ImageMagick is there)
 //   bench_display --load-once FILE      loads one picture in a fresh process and prints the
 //                                       peak resident memory before and after
-//   bench_display [benchmark flags]     the benchmarks, over the pictures in $VX_BENCH_DIR
+//   bench_display [benchmark flags]     the benchmarks, over the pictures in $VX_BENCH_DIR (made
+//                                       in a temporary folder when it is not set)
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -87,10 +88,10 @@ int LoadOnce(const std::string& path) {
     return ok ? 0 : 1;
 }
 
-std::string Fixture(const char* name) {
-    const char* dir = std::getenv("VX_BENCH_DIR");
-    return std::string(dir != nullptr ? dir : "/tmp/vx-bench-display") + "/" + name;
-}
+// The fixture folder: $VX_BENCH_DIR, else a temporary one made (and removed) by this run.
+std::string g_fixtureDir;
+
+std::string Fixture(const char* name) { return g_fixtureDir + "/" + name; }
 
 void LoadPicture(benchmark::State& state, const char* name) {
     HWND hWnd = StartShow();
@@ -150,7 +151,19 @@ int main(int argc, char** argv) {
     }
     if (argc == 3 && std::strcmp(argv[1], "--load-once") == 0) return LoadOnce(argv[2]);
     benchmark::Initialize(&argc, argv);
+    const char* dir = std::getenv("VX_BENCH_DIR");
+    bool ownDir = dir == nullptr || dir[0] == '\0';
+    if (ownDir) {
+        char pattern[] = "/tmp/vx-bench-display.XXXXXX";
+        if (mkdtemp(pattern) == nullptr) return 1;
+        g_fixtureDir = pattern;
+        platform::qt::EnsureApplication();
+        if (MakeFixtures(g_fixtureDir) != 0) return 1;
+    } else {
+        g_fixtureDir = dir;
+    }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    if (ownDir) std::filesystem::remove_all(g_fixtureDir);
     return 0;
 }
