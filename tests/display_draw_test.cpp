@@ -1,6 +1,7 @@
 // Copies of a slot onto the back surface with their clipping, the black clear, and the device
 // context's drawing.
 #include <QImage>
+#include <filesystem>
 
 #include "display_fixture.h"
 #include "host/frame_loop.h"
@@ -56,18 +57,23 @@ TEST_F(DisplayWindowTest, DrawPictureClipsToTheArea) {
         SCOPED_TRACE(c.name);
         ASSERT_EQ(DDClearBack(), dd::DD_OK);
         DDDrawPicture(hWnd, 0, c.dx, c.dy, c.left, c.top, c.right, c.bottom);
-        int wrong = 0;
-        for (int y = 0; y < 480 && wrong == 0; ++y) {
+        QImage expected(640, 480, QImage::Format_RGB32);
+        for (int y = 0; y < 480; ++y) {
             for (int x = 0; x < 640; ++x) {
-                QRgb expected = c.dest.contains(x, y)
-                                    ? PatternAt(x - c.dest.left() + c.source.x(), y - c.dest.top() + c.source.y())
-                                    : qRgb(0, 0, 0);
-                if ((DDBack->image.pixel(x, y) | 0xFF000000) != (expected | 0xFF000000)) {
-                    ADD_FAILURE() << "at (" << x << ", " << y << ")";
-                    ++wrong;
-                    break;
-                }
+                expected.setPixel(x, y,
+                                  c.dest.contains(x, y)
+                                      ? PatternAt(x - c.dest.left() + c.source.x(), y - c.dest.top() + c.source.y())
+                                      : qRgb(0, 0, 0));
             }
+        }
+        QImage actual = DDBack->image.convertToFormat(QImage::Format_RGB32);
+        if (actual != expected) {
+            std::string base = (std::filesystem::temp_directory_path() / "vx-pixel-failures").string();
+            std::filesystem::create_directories(base);
+            base += std::string("/draw-") + c.name;
+            actual.save(QString::fromStdString(base + "-actual.png"));
+            expected.save(QString::fromStdString(base + "-expected.png"));
+            ADD_FAILURE() << "DDBack differs; saved " << base << "-actual.png and -expected.png";
         }
     }
 }

@@ -2,7 +2,9 @@
 // the screen with black bars, the preview's child window fills the pane of another program's
 // window. Qt runs once per process, so the X part runs in a child process of this program.
 #include <QCoreApplication>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 #include "display_fixture.h"
 #include "host/frame_loop.h"
@@ -34,15 +36,54 @@ unsigned long ScreenRoot() {
     return root;
 }
 
-// Waits, letting Qt paint, until every listed pixel of the window has its colour.
-bool ShowsColours(unsigned long window, std::vector<std::pair<QPoint, long>> expected) {
-    return vxtest::WaitUntil([&] {
+std::string Hex(long colour) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%06lX", colour);
+    return text;
+}
+
+// Saves what the window shows (for a failed check) and returns the file's path.
+std::string SaveScreenshot(unsigned long window, const std::string& name) {
+    Display* display = XOpenDisplay(nullptr);
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(display, window, &attributes);
+    XImage* image = XGetImage(display, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
+    QImage shot(attributes.width, attributes.height, QImage::Format_RGB32);
+    for (int y = 0; image != nullptr && y < attributes.height; ++y) {
+        for (int x = 0; x < attributes.width; ++x) {
+            shot.setPixel(x, y, 0xFF000000 | (XGetPixel(image, x, y) & 0xFFFFFF));
+        }
+    }
+    if (image != nullptr) XDestroyImage(image);
+    XCloseDisplay(display);
+    std::filesystem::path folder = std::filesystem::temp_directory_path() / "vx-pixel-failures";
+    std::filesystem::create_directories(folder);
+    std::string path = (folder / (name + "-actual.png")).string();
+    shot.save(QString::fromStdString(path));
+    return path;
+}
+
+// Waits, letting Qt paint, until every listed pixel of the window has its colour; on a
+// timeout saves what the window shows and names the first pixel that differs.
+::testing::AssertionResult ShowsColours(unsigned long window, std::vector<std::pair<QPoint, long>> expected,
+                                        const std::string& name) {
+    bool shown = vxtest::WaitUntil([&] {
         QCoreApplication::processEvents();
         for (const auto& [point, colour] : expected) {
             if (XPixel(window, point.x(), point.y()) != colour) return false;
         }
         return true;
     });
+    if (shown) return ::testing::AssertionSuccess();
+    for (const auto& [point, colour] : expected) {
+        long seen = XPixel(window, point.x(), point.y());
+        if (seen != colour) {
+            return ::testing::AssertionFailure() << "at (" << point.x() << ", " << point.y() << ") expected " << Hex(colour)
+                                                 << ", seen " << Hex(seen) << "; saved "
+                                                 << SaveScreenshot(window, name);
+        }
+    }
+    return ::testing::AssertionFailure() << "the pixels flickered; saved " << SaveScreenshot(window, name);
 }
 
 }  // namespace
@@ -73,11 +114,13 @@ TEST(DisplayXvfbChild, DISABLED_FullScreenScalesWithBlackBars) {
                                     {QPoint(165, 5), 0x0000FF},
                                     {QPoint(640, 360), 0x0000FF},
                                     {QPoint(1115, 715), 0x0000FF},
-                                    {QPoint(1200, 360), 0x000000}}));
+                                    {QPoint(1200, 360), 0x000000}},
+                             "xvfb-full-screen-blue"));
     ASSERT_EQ(dd::BltColorFill(DDBack, nullptr, platform::gdi::Rgb(0, 255, 0)), dd::DD_OK);
     PresentBackSurface(hWnd);
     PresentBackSurface(hWnd);  // unchanged: the screen keeps showing it
-    EXPECT_TRUE(ShowsColours(root, {{QPoint(640, 360), 0x00FF00}, {QPoint(100, 360), 0x000000}}));
+    EXPECT_TRUE(ShowsColours(root, {{QPoint(640, 360), 0x00FF00}, {QPoint(100, 360), 0x000000}},
+                             "xvfb-full-screen-green"));
     platform::window::ShowCursor(true);
     DDReleaseFullScreen(hWnd);
     platform::window::Destroy(hWnd);
@@ -112,13 +155,15 @@ TEST(DisplayXvfbChild, DISABLED_PreviewFillsThePaneOfAForeignWindow) {
                                     {QPoint(100, 75), 0xFF0000},
                                     {QPoint(149, 99), 0xFF0000},
                                     {QPoint(150, 100), 0x0000FF},
-                                    {QPoint(199, 149), 0x0000FF}}));
+                                    {QPoint(199, 149), 0x0000FF}},
+                             "xvfb-preview"));
     uint64_t shown = DDPrimary->version;
     PresentBackSurface(hWnd);
     EXPECT_EQ(DDPrimary->version, shown) << "an unchanged frame is shown again";
     ASSERT_EQ(dd::BltColorFill(DDBack, &corner, platform::gdi::Rgb(0, 255, 0)), dd::DD_OK);
     PresentBackSurface(hWnd);
-    EXPECT_TRUE(ShowsColours(pane, {{QPoint(100, 75), 0xFF0000}, {QPoint(175, 125), 0x00FF00}}));
+    EXPECT_TRUE(ShowsColours(pane, {{QPoint(100, 75), 0xFF0000}, {QPoint(175, 125), 0x00FF00}},
+                             "xvfb-preview-changed"));
     DDReleaseWindow();
     platform::window::Destroy(hWnd);
     XDestroyWindow(display, pane);
