@@ -40,6 +40,8 @@ TEST_F(DisplayTest, PictureVariantsOfRealFoldersArePlaced) {
         {"top-down.bmp", vxtest::SolidBmpVariant(BmpKind::TopDown24, 200, 150, kGreen)},
         {"device-independent.dib", vxtest::SolidBmp(200, 150, kGreen)},
         {"progressive.jpg", vxtest::ProgressiveJpeg(200, 150, kGreen)},
+        {"with-thumbnail.jpg",
+         vxtest::WithEmbeddedThumbnail(vxtest::SolidJpeg(200, 150, kGreen), vxtest::SolidJpeg(16, 12, kBlue))},
         {"animated.gif", vxtest::SolidGif(200, 150, kGreen, false, 3)},
     };
     std::string cmyk = CmykJpeg(dir);
@@ -88,6 +90,12 @@ TEST_F(DisplayTest, BrokenPicturesAreRefusedAndLeaveTheSlot) {
     const Broken broken[] = {
         {"zero.jpg", ""},
         {"truncated.jpg", jpeg.substr(0, jpeg.size() * 2 / 3)},
+        {"truncated-with-thumbnail.jpg",
+         [&] {
+             std::string whole = vxtest::WithEmbeddedThumbnail(jpeg, vxtest::SolidJpeg(16, 12, kBlue));
+             return whole.substr(0, whole.size() - 10);  // cut inside the last scan
+         }()},
+        {"scan-cut.jpg", jpeg.substr(0, jpeg.size() - 10)},
         {"header-only.jpg", jpeg.substr(0, 200)},
         {"random.jpg", random},
         {"huge-claim.gif", vxtest::GifClaimingSize(60000, 60000)},

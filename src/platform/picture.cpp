@@ -29,23 +29,26 @@ namespace {
 bool IsJpeg(const Picture* picture) { return picture->format == "jpeg" || picture->format == "jpg"; }
 
 // A JPEG ends its last scan with an end-of-image marker; one cut off in the middle of its
-// data would otherwise be shown with a grey lower part. (Markers cannot occur inside scan
-// data, where a 0xFF byte is always followed by 0x00 or a restart marker.)
+// data would otherwise be shown with a grey lower part. So the last end-of-image marker must
+// follow every start-of-scan marker (an embedded thumbnail ends early with one of its own).
+// Markers never occur inside scan data, where a 0xFF byte is followed by 0x00 or a restart
+// marker. A complete file has the marker at its end, so the search is short.
 bool JpegComplete(const std::string& bytes) {
-    size_t lastScan = std::string::npos;
+    auto marker = [&](size_t at, unsigned char code) {
+        return static_cast<unsigned char>(bytes[at]) == 0xFF && static_cast<unsigned char>(bytes[at + 1]) == code;
+    };
+    size_t end = std::string::npos;
     for (size_t i = bytes.size(); i-- > 1;) {
-        if (static_cast<unsigned char>(bytes[i - 1]) == 0xFF && static_cast<unsigned char>(bytes[i]) == 0xDA) {
-            lastScan = i;
+        if (marker(i - 1, 0xD9)) {
+            end = i - 1;
             break;
         }
     }
-    if (lastScan == std::string::npos) return false;
-    for (size_t i = lastScan + 1; i + 1 < bytes.size(); ++i) {
-        if (static_cast<unsigned char>(bytes[i]) == 0xFF && static_cast<unsigned char>(bytes[i + 1]) == 0xD9) {
-            return true;
-        }
+    if (end == std::string::npos) return false;
+    for (size_t i = end + 2; i + 1 < bytes.size(); ++i) {
+        if (marker(i, 0xDA)) return false;
     }
-    return false;
+    return true;
 }
 
 uint32_t Le(const std::string& bytes, size_t at, int size) {

@@ -282,6 +282,15 @@ std::string SolidBmpVariant(BmpKind kind, int width, int height, Colour colour) 
     return BmpFileHeader(static_cast<uint32_t>(offset + pixels.size()), offset) + info + palette + pixels;
 }
 
+std::string WithEmbeddedThumbnail(const std::string& jpeg, const std::string& thumbnail) {
+    std::string payload = std::string("VXTH", 4) + thumbnail;
+    size_t length = payload.size() + 2;
+    std::string segment = "\xFF\xE1";
+    segment.push_back(static_cast<char>((length >> 8) & 0xFF));
+    segment.push_back(static_cast<char>(length & 0xFF));
+    return jpeg.substr(0, 2) + segment + payload + jpeg.substr(2);
+}
+
 std::string CompareSolidPlacement(platform::display::Surface* surface, int x, int y, int width, int height,
                                   Colour colour, int tolerance, const std::string& name) {
     const QImage actual = surface->image.convertToFormat(QImage::Format_RGB32);

@@ -36,6 +36,10 @@ std::string ProgressiveJpeg(int width, int height, Colour colour);
 // orientation tag set.
 std::string OrientedJpeg(int width, int height, Colour left, Colour right, int orientation);
 
+// The JPEG with another small JPEG (a thumbnail, with its own end marker) carried in an
+// application segment right after the start marker, as cameras store their previews.
+std::string WithEmbeddedThumbnail(const std::string& jpeg, const std::string& thumbnail);
+
 // Compares the surface with black everywhere but the rectangle (x, y, width, height) in the
 // colour, channel tolerance `tolerance`; on a difference saves both images under the temporary
 // folder and returns a message naming them (empty when alike).
