@@ -1,4 +1,5 @@
-// The display objects of the run: one device, the primary and back surfaces.
+// The display objects of the run: one device, the primary and back surfaces, and the clipper
+// of the window set-up.
 #pragma once
 
 #include "platform/display.h"
@@ -6,3 +7,4 @@
 extern platform::display::Device* DDObject;
 extern platform::display::Surface* DDPrimary;
 extern platform::display::Surface* DDBack;
+extern platform::display::Clipper* DDClipper;

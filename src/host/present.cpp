@@ -1,3 +1,22 @@
+#include "display/dd_objects.h"
 #include "host/frame_loop.h"
+#include "host/host_services.h"
 
-void PresentBackSurface(HWND /*hWnd*/) {}
+namespace dd = platform::display;
+
+void PresentBackSurface(HWND hWnd) {
+    VINFO* lpVInfo = GetVInfo();
+    platform::Rect rcSource{0, 0, lpVInfo->nScrnWidth, lpVInfo->nScrnHeight};
+    int32_t hResult = dd::DD_OK;
+    if (lpVInfo->nRunMode == MODE_PREVIEW) {
+        platform::Rect rcDest{};
+        GetClientScreenRect(hWnd, &rcDest);
+        hResult = dd::Blt(DDPrimary, &rcDest, DDBack, &rcSource);
+    } else {
+        hResult = dd::BltFast(DDPrimary, 0, 0, DDBack, rcSource);
+    }
+    if (hResult == dd::DDERR_SURFACELOST) {
+        dd::Restore(DDPrimary);
+        dd::Restore(DDBack);
+    }
+}

@@ -19,6 +19,7 @@ constexpr uintptr_t SC_SCREENSAVE = 0xF140;
 constexpr uintptr_t MCI_NOTIFY_SUCCESSFUL = 1;
 constexpr uintptr_t VK_ESCAPE = 27;
 constexpr uint32_t kEndMusicWait = 400;
+constexpr const char* kWindowTitle = "Vellora-DX";
 
 // The mouse reference point of the full-screen window, for the life of the process.
 int g_bFirstMouseMove = 1;
@@ -51,7 +52,7 @@ void OnMusicNotify(uintptr_t wParam) {
 void OnFullWindowClose(HWND hWnd) {
     window::ShowCursor(true);
     window::EnableInputMethod(true);
-    DDReleaseFullScreen();
+    DDReleaseFullScreen(hWnd);
     GetVInfo()->bEndFlag = 1;
     DebugTrace("%s(%d) ScreenSaverFullWindowProc : WM_CLOSE", "korvoDXSDK", __LINE__);
     window::Hide(hWnd);
@@ -61,14 +62,21 @@ void OnFullWindowClose(HWND hWnd) {
 }  // namespace
 
 int CreateFullWindow(void* /*hInstance*/, HWND* lphWnd) {
-    *lphWnd = window::CreateMessageWindow(ScreenSaverFullWindowProc);
-    if (*lphWnd != nullptr) messages::Send(*lphWnd, WM_CREATE, 0, 0);
-    return *lphWnd != nullptr ? 1 : 0;
+    *lphWnd = window::CreateFullScreen(ScreenSaverFullWindowProc, kWindowTitle);
+    if (*lphWnd == nullptr) return 0;
+    messages::Send(*lphWnd, WM_CREATE, 0, 0);
+    return 1;
 }
 
-int CreatePreviewWindow(void* /*hInstance*/, unsigned long /*hParent*/, HWND* lphWnd) {
-    *lphWnd = window::CreateMessageWindow(ScreenSaverPreviewWindowProc);
-    return *lphWnd != nullptr ? 1 : 0;
+int CreatePreviewWindow(void* /*hInstance*/, unsigned long hParent, HWND* lphWnd) {
+    int nWidth = 0;
+    int nHeight = 0;
+    window::ForeignClientSize(hParent, nWidth, nHeight);
+    *lphWnd = window::CreateChild(ScreenSaverPreviewWindowProc, hParent, nWidth, nHeight);
+    if (*lphWnd == nullptr) return 0;
+    DebugTrace("P-WIDTH => %d / P-HEIGHT => %d", nWidth, nHeight);
+    messages::Send(*lphWnd, WM_CREATE, 0, 0);
+    return 1;
 }
 
 intptr_t ScreenSaverFullWindowProc(HWND hWnd, uint32_t uMsg, uintptr_t wParam, intptr_t lParam) {

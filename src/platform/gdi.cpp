@@ -30,7 +30,43 @@ Object* CreateSolidBrush(ColorRef color) {
     return brush;
 }
 
-void DeleteObject(Object* object) { delete object; }
+Object* CreatePen(int style, int width, ColorRef color) {
+    auto* pen = new Object(Object::Kind::Pen);
+    pen->penStyle = style == PS_NULL ? PS_NULL : PS_SOLID;
+    pen->penWidth = width < 1 ? 1 : width;
+    pen->color = color;
+    return pen;
+}
+
+Object* GetStockObject(int index) {
+    auto make = [](Object::Kind kind, ColorRef color, int penStyle) {
+        auto* object = new Object(kind);
+        object->color = color;
+        object->penStyle = penStyle;
+        object->stock = true;
+        return object;
+    };
+    // Made once and kept for the whole process, as shared objects are.
+    static Object* const whiteBrush = make(Object::Kind::Brush, Rgb(255, 255, 255), PS_SOLID);
+    static Object* const blackBrush = make(Object::Kind::Brush, Rgb(0, 0, 0), PS_SOLID);
+    static Object* const nullBrush = make(Object::Kind::Brush, 0, PS_NULL);
+    static Object* const whitePen = make(Object::Kind::Pen, Rgb(255, 255, 255), PS_SOLID);
+    static Object* const blackPen = make(Object::Kind::Pen, Rgb(0, 0, 0), PS_SOLID);
+    static Object* const nullPen = make(Object::Kind::Pen, 0, PS_NULL);
+    switch (index) {
+        case WHITE_BRUSH: return whiteBrush;
+        case BLACK_BRUSH: return blackBrush;
+        case NULL_BRUSH: return nullBrush;
+        case WHITE_PEN: return whitePen;
+        case BLACK_PEN: return blackPen;
+        case NULL_PEN: return nullPen;
+        default: return nullptr;
+    }
+}
+
+void DeleteObject(Object* object) {
+    if (object != nullptr && !object->stock) delete object;
+}
 
 DeviceContext* GetDC(Window* window) {
     auto* dc = new DeviceContext();

@@ -58,11 +58,33 @@ struct ChooseFont {
 struct Object;  // a font, brush or pen
 struct DeviceContext;
 
+struct Size {
+    int cx = 0;
+    int cy = 0;
+};
+
+struct TextMetric {
+    int tmHeight = 0;
+    int tmAscent = 0;
+    int tmDescent = 0;
+    int tmAveCharWidth = 0;
+    int tmMaxCharWidth = 0;
+};
+
+enum : int { TRANSPARENT = 1, OPAQUE = 2 };
+enum : int { PS_SOLID = 0, PS_NULL = 5 };
+enum : int { WHITE_BRUSH = 0, BLACK_BRUSH = 4, NULL_BRUSH = 5, WHITE_PEN = 6, BLACK_PEN = 7, NULL_PEN = 8 };
+enum : uint32_t { SRCCOPY = 0x00CC0020 };
+
 // Makes a font from its description; never fails (a missing face is matched at drawing time).
 Object* CreateFontIndirect(const LogFont& logFont);
 // A solid brush of one colour.
 Object* CreateSolidBrush(ColorRef color);
-// Frees a font, brush or pen made here; nullptr is ignored.
+// A pen of the style (PS_SOLID or PS_NULL), width in pixels and colour.
+Object* CreatePen(int style, int width, ColorRef color);
+// One of the shared stock brushes and pens (nullptr for an unknown index); never freed.
+Object* GetStockObject(int index);
+// Frees a font, brush or pen made here; nullptr and stock objects are ignored.
 void DeleteObject(Object* object);
 
 // A device context of the window, or of the screen for nullptr. Release it with ReleaseDC.
@@ -76,6 +98,28 @@ Object* SelectObject(DeviceContext* dc, Object* object);
 enum : int { LOGPIXELSX = 88, LOGPIXELSY = 90 };
 // Logical resolution in dots per inch: the screen's when a display is open, else 96.
 int GetDeviceCaps(DeviceContext* dc, int index);
+
+// Text colour, background colour and background mode (TRANSPARENT or OPAQUE); each returns the
+// previous setting (0 for a missing context).
+ColorRef SetTextColor(DeviceContext* dc, ColorRef color);
+ColorRef SetBkColor(DeviceContext* dc, ColorRef color);
+int SetBkMode(DeviceContext* dc, int mode);
+
+// Draws UTF-8 text with the selected font, its cell's top-left corner at (x, y), in the text
+// colour; an opaque background fills the cell first. length < 0: up to the terminator.
+bool TextOut(DeviceContext* dc, int x, int y, const char* text, int length);
+// Width and height of the text's cell in the selected font.
+bool GetTextExtentPoint32(DeviceContext* dc, const char* text, int length, Size* size);
+// Height, ascent, descent and character widths of the selected font.
+bool GetTextMetrics(DeviceContext* dc, TextMetric* metric);
+
+// Fills left..right-1 x top..bottom-1 with the selected brush and outlines it inside with the
+// selected pen.
+bool Rectangle(DeviceContext* dc, int left, int top, int right, int bottom);
+// Copies a width x height block from (sx, sy) of the source to (x, y) of the destination,
+// unscaled (only SRCCOPY); parts outside either context are left out.
+bool BitBlt(DeviceContext* dest, int x, int y, int width, int height, DeviceContext* source, int sx, int sy,
+            uint32_t rop);
 
 // number * numerator / denominator rounded to the nearest integer (halves away from zero);
 // -1 when the denominator is 0.

@@ -1,7 +1,13 @@
-// The records behind the gdi handles, shared by the gdi back end files.
+// The records behind the gdi handles, shared by the gdi, display and window back ends.
 #pragma once
 
+#include <memory>
+
 #include "platform/gdi.h"
+
+class QImage;
+class QPainter;
+class QFont;
 
 namespace platform::gdi {
 
@@ -9,19 +15,41 @@ struct Object {
     enum class Kind { Font, Brush, Pen } kind;
     LogFont font{};        // Kind::Font
     ColorRef color = 0;    // Kind::Brush and Kind::Pen
+    int penStyle = PS_SOLID;  // Kind::Pen; a brush of style PS_NULL paints nothing
+    int penWidth = 1;         // Kind::Pen
+    bool stock = false;       // stock objects are never freed
     virtual ~Object() = default;
     explicit Object(Kind k) : kind(k) {}
 };
 
 struct DeviceContext {
     Window* window = nullptr;
-    Object* font = nullptr;
-    Object* brush = nullptr;
-    Object* pen = nullptr;
-    virtual ~DeviceContext() = default;
+    Object* font = nullptr;   // nullptr: the system font
+    Object* brush = nullptr;  // nullptr: the white stock brush
+    Object* pen = nullptr;    // nullptr: the black stock pen
+    ColorRef textColor = Rgb(0, 0, 0);
+    ColorRef bkColor = Rgb(255, 255, 255);
+    int bkMode = OPAQUE;
+    // The pixels drawn on; nullptr for a context that draws nowhere (a window without pixels).
+    QImage* image = nullptr;
+    // Open while the context draws; ended when the context is released.
+    std::unique_ptr<QPainter> painter;
+    DeviceContext();
+    virtual ~DeviceContext();
 };
 
 // Dots per inch of the primary screen, or 96 without a display.
 int ScreenDpiY();
+
+// The painter of a context that draws on pixels (begun on first use); nullptr otherwise.
+QPainter* PainterOf(DeviceContext* dc);
+
+// The Qt font for a font description at the logical resolution; the face name goes through
+// the face map (MapFaceName) first.
+QFont QtFont(const LogFont& logFont);
+
+// The installed face that stands in for a face name the fonts of this system lack (the
+// Japanese faces of Windows); the name itself when there is no mapping.
+const char* MapFaceName(const char* faceName);
 
 }  // namespace platform::gdi

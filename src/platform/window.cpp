@@ -71,6 +71,21 @@ Rect ClientScreenRect(Window* window) {
     return Rect{};
 }
 
+Rect ClientRect(Window* window) {
+    if (!IsWindow(window)) return Rect{};
+    int width = window->clientWidth;
+    int height = window->clientHeight;
+    if (window->clientSize) window->clientSize(width, height);
+    return Rect{0, 0, width, height};
+}
+
+void SetClientSize(Window* window, int width, int height) {
+    if (!IsWindow(window)) return;
+    window->clientWidth = width;
+    window->clientHeight = height;
+    window->clientSize = nullptr;
+}
+
 int ShowCursor(bool show) {
     bool wasHidden = g_cursorCount < 0;
     g_cursorCount += show ? 1 : -1;

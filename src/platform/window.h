@@ -25,6 +25,21 @@ namespace window {
 // A window with a procedure and no native surface; used where only messages matter.
 Window* CreateMessageWindow(WindowProc proc);
 
+// The borderless full-screen window of the show on the primary screen. Its client area is
+// 640 x 480 as the show sees it; the screen shows the presented frames scaled to the screen
+// with their aspect kept. nullptr when no display can be reached.
+Window* CreateFullScreen(WindowProc proc, const char* title);
+
+// A child window filling (0, 0, width, height) of another program's X11 window. nullptr when
+// no display can be reached or the parent id is 0.
+Window* CreateChild(WindowProc proc, unsigned long parentXid, int width, int height);
+
+// The client area in the window's own coordinates: (0, 0, width, height).
+Rect ClientRect(Window* window);
+
+// Fixes the client size a window reports (a message-only window has none until given one).
+void SetClientSize(Window* window, int width, int height);
+
 // Sends WM_DESTROY to the procedure, then marks the window gone (later messages are dropped).
 // Destroying a window twice does nothing the second time.
 void Destroy(Window* window);

@@ -3,6 +3,8 @@
 
 #include <functional>
 
+class QImage;
+
 #include "platform/window.h"
 
 namespace platform {
@@ -18,6 +20,13 @@ struct Window {
     std::function<void()> hide;
     std::function<Rect()> clientScreenRect;
     unsigned long foreignParent = 0;  // X11 id of another program's window holding this one
+    // The client size the show sees; SetClientSize fixes it, a native window may report its own.
+    int clientWidth = 0;
+    int clientHeight = 0;
+    std::function<void(int& width, int& height)> clientSize;
+    // Shows a frame in the window (scaled to the client area with its aspect kept); the
+    // window keeps it and shows it again whenever it is exposed.
+    std::function<void(const QImage& frame)> presentFrame;
 };
 
 namespace window {

@@ -1,0 +1,121 @@
+// The native windows of the show: the full-screen window and the preview's child window.
+#include <QGuiApplication>
+#include <QPainter>
+#include <QScreen>
+#include <vector>
+
+#include "platform/display_internal.h"
+#include "platform/qt_app.h"
+#include "platform/show_window_internal.h"
+#include "platform/window.h"
+#include "platform/window_registry.h"
+
+namespace platform::window {
+namespace {
+
+// The full-screen window's client area as the show sees it.
+constexpr int kFullWidth = display::kModeWidth;
+constexpr int kFullHeight = display::kModeHeight;
+
+std::vector<ShowWindow*>& LiveWindows() {
+    static std::vector<ShowWindow*> windows;
+    return windows;
+}
+
+bool g_cursorHidden = false;
+
+void ApplyCursor(ShowWindow* window) {
+    if (g_cursorHidden) {
+        window->setCursor(Qt::BlankCursor);
+    } else {
+        window->unsetCursor();
+    }
+}
+
+void InstallCursorHook() {
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    SetCursorHiddenHook([](bool hidden) {
+        g_cursorHidden = hidden;
+        for (ShowWindow* window : LiveWindows()) ApplyCursor(window);
+    });
+}
+
+// Wires a record to its native window: show, present, screen rectangle, release.
+void Attach(Window* record, ShowWindow* native, QWindow* foreignParent) {
+    record->native = native;
+    record->presentFrame = [native](const QImage& frame) { native->Present(frame); };
+    record->hide = [native] { native->hide(); };
+    record->releaseNative = [native, foreignParent] {
+        delete native;
+        delete foreignParent;
+    };
+    ApplyCursor(native);
+}
+
+}  // namespace
+
+ShowWindow::ShowWindow(platform::Window* record, QWindow* parent) : QRasterWindow(parent), record_(record) {
+    LiveWindows().push_back(this);
+}
+
+ShowWindow::~ShowWindow() { std::erase(LiveWindows(), this); }
+
+void ShowWindow::Present(const QImage& frame) {
+    frame_ = frame;
+    update();
+}
+
+void ShowWindow::paintEvent(QPaintEvent* /*event*/) {
+    // Also on every expose, so the screen always shows the last presented frame.
+    QPainter painter(this);
+    display::ComposeFrame(painter, size(), frame_);
+}
+
+bool ShowWindow::event(QEvent* event) {
+    if (TranslateInput(record_, event)) return true;
+    return QRasterWindow::event(event);
+}
+
+Window* CreateFullScreen(WindowProc proc, const char* title) {
+    if (!qt::EnsureApplication()) return nullptr;
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr) return nullptr;
+    InstallCursorHook();
+    Window* record = NewRecord(proc);
+    auto* native = new ShowWindow(record);
+    native->setFlags(Qt::Window | Qt::FramelessWindowHint);
+    native->setTitle(QString::fromUtf8(title != nullptr ? title : ""));
+    native->setScreen(screen);
+    native->setGeometry(screen->geometry());
+    Attach(record, native, nullptr);
+    record->clientWidth = kFullWidth;
+    record->clientHeight = kFullHeight;
+    record->show = [native] { native->showFullScreen(); };
+    record->clientScreenRect = [] { return Rect{0, 0, kFullWidth, kFullHeight}; };
+    return record;
+}
+
+Window* CreateChild(WindowProc proc, unsigned long parentXid, int width, int height) {
+    if (parentXid == 0 || !qt::EnsureApplication()) return nullptr;
+    QWindow* parent = QWindow::fromWinId(static_cast<WId>(parentXid));
+    if (parent == nullptr) return nullptr;
+    InstallCursorHook();
+    Window* record = NewRecord(proc);
+    auto* native = new ShowWindow(record, parent);
+    native->setFlags(Qt::Widget | Qt::FramelessWindowHint);
+    native->setGeometry(0, 0, width > 0 ? width : 1, height > 0 ? height : 1);
+    Attach(record, native, parent);
+    record->clientWidth = width;
+    record->clientHeight = height;
+    record->foreignParent = parentXid;
+    record->show = [native] { native->show(); };
+    record->clientScreenRect = [native] {
+        QPoint origin = native->mapToGlobal(QPoint(0, 0));
+        return Rect{origin.x(), origin.y(), origin.x() + native->width(), origin.y() + native->height()};
+    };
+    return record;
+}
+
+}  // namespace platform::window

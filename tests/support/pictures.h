@@ -1,0 +1,49 @@
+// Picture fixtures made in the test: solid-colour files in the formats real folders hold, and
+// pixel checks of surfaces that save what they saw when they fail.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace platform::display {
+struct Surface;
+}
+
+namespace vxtest {
+
+struct Colour {
+    uint8_t r = 0;
+    uint8_t g = 0;
+    uint8_t b = 0;
+};
+
+// JPEG and BMP written by Qt; GIF by our own small encoder. Each a solid colour.
+std::string SolidJpeg(int width, int height, Colour colour, int quality = 90);
+std::string SolidBmp(int width, int height, Colour colour);
+// A GIF: `frames` frames (the first in the colour, later ones in its inverse). Interlaced, its
+// lower half is in the inverse colour.
+std::string SolidGif(int width, int height, Colour colour, bool interlaced = false, int frames = 1);
+// A GIF header and image descriptor claiming the size, with one tiny row of data.
+std::string GifClaimingSize(int width, int height);
+
+// Hand-written BMP variants.
+enum class BmpKind { Core24, Palette8, V4Bits32, V5Bits32, Rle8, TopDown24 };
+std::string SolidBmpVariant(BmpKind kind, int width, int height, Colour colour);
+
+// A progressive JPEG (Qt) and a JPEG with an orientation tag (EXIF orientation 1..8).
+std::string ProgressiveJpeg(int width, int height, Colour colour);
+// A JPEG of width x height as stored: its left half in `left`, right half in `right`, with the
+// orientation tag set.
+std::string OrientedJpeg(int width, int height, Colour left, Colour right, int orientation);
+
+// The JPEG with another small JPEG (a thumbnail, with its own end marker) carried in an
+// application segment right after the start marker, as cameras store their previews.
+std::string WithEmbeddedThumbnail(const std::string& jpeg, const std::string& thumbnail);
+
+// Compares the surface with black everywhere but the rectangle (x, y, width, height) in the
+// colour, channel tolerance `tolerance`; on a difference saves both images under the temporary
+// folder and returns a message naming them (empty when alike).
+std::string CompareSolidPlacement(platform::display::Surface* surface, int x, int y, int width, int height,
+                                  Colour colour, int tolerance, const std::string& name);
+
+}  // namespace vxtest
