@@ -160,7 +160,10 @@ TEST_F(DisplayTest, ContextDrawsRectanglesTextAndCopies) {
 }
 
 TEST(GdiFonts, WindowsFacesMapToInstalledOnes) {
-    EXPECT_STREQ(gdi::MapFaceName("ＭＳ ゴシック"), "IPAGothic");
-    EXPECT_STREQ(gdi::MapFaceName("ＭＳ Ｐ明朝"), "IPAPMincho");
-    EXPECT_STREQ(gdi::MapFaceName("DejaVu Sans"), "DejaVu Sans");
+    const std::pair<const char*, const char*> faces[] = {
+        {"ＭＳ ゴシック", "IPAGothic"}, {"ＭＳ Ｐ明朝", "IPAPMincho"},  {"標準明朝", "IPAMincho"},
+        {"MS UI Gothic", "IPAPGothic"}, {"IPAMincho", "IPAMincho"},    {"No Such Face", "IPAGothic"},
+        {"", "IPAGothic"},
+    };
+    for (const auto& [face, installed] : faces) EXPECT_STREQ(gdi::MapFaceName(face), installed) << face;
 }

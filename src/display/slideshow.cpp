@@ -1,3 +1,162 @@
 #include "display/slideshow.h"
 
-int ScreenSaverStep(HWND /*hWnd*/) { return 1; }
+#include "display/caption.h"
+#include "display/dd_objects.h"
+#include "display/dd_setup.h"
+#include "display/picture_load.h"
+#include "host/host_services.h"
+#include "music/music.h"
+#include "platform/clock.h"
+#include "platform/display.h"
+#include "platform/gdi.h"
+#include "settings/settings.h"
+
+namespace {
+
+namespace dd = platform::display;
+namespace gdi = platform::gdi;
+
+constexpr int kPictureSlots = 2;
+constexpr uint32_t kIdleDarkTime = 3000;
+constexpr int kIdleTextHeight = 30;
+constexpr const char* kIdleTitle = "◆■　Vellora－ＤＸ　■◆";
+constexpr const char* kIdlePrompt = "画像フォルダを指定してください。";
+
+// The step's state for the life of the process.
+int bFirstStep = 1;
+uint32_t dwIdleTick = 0;
+int nColor = 0;
+int bIncFlag = 1;
+int nWipeColumn = 0;
+
+// Black screen for three seconds, then the title and the prompt fading in and out.
+void RunIdleScreen() {
+    VINFO* lpVInfo = GetVInfo();
+    if (bFirstStep == 1) {
+        dwIdleTick = platform::clock::Tick();
+        DDClearBack();
+        bFirstStep = 0;
+        return;
+    }
+    if (platform::clock::Tick() - dwIdleTick < kIdleDarkTime) return;
+    int nHalf = lpVInfo->nScrnHeight / 2;
+    DrawMessageText(kIdleTitle, kIdleTextHeight, 100, nHalf - 15, nColor, nColor, nColor);
+    DrawMessageText(kIdlePrompt, kIdleTextHeight, 100, nHalf + 15, nColor, nColor, nColor);
+    StepIdleColor(nColor, bIncFlag);
+    DebugTrace("COLOR => %d", nColor);
+}
+
+// Clears the back surface, makes the two slots and starts the music; 0 to try again next turn.
+int PrepareFirstStep(HWND hWnd) {
+    DDClearBack();
+    if (DDCreatePictureSlots(hWnd, kPictureSlots) != 1) return 0;
+    InitMCIInfo();
+    bFirstStep = 0;
+    return 1;
+}
+
+// Copies one column of the incoming picture from slot 0 onto slot 1, its own rows only.
+void CopyWipeColumn(const VINFO* lpVInfo) {
+    gdi::DeviceContext* hDestDC = dd::GetDC(lpPictureSlot[1].lpSurface);
+    gdi::DeviceContext* hSourceDC = dd::GetDC(lpPictureSlot[0].lpSurface);
+    int nX = lpVInfo->rcPicture.x + nWipeColumn;
+    gdi::BitBlt(hDestDC, nX, lpVInfo->rcPicture.y, 1, lpVInfo->rcPicture.height, hSourceDC, nX,
+                lpVInfo->rcPicture.y, gdi::SRCCOPY);
+    dd::ReleaseDC(lpPictureSlot[0].lpSurface, hSourceDC);
+    dd::ReleaseDC(lpPictureSlot[1].lpSurface, hDestDC);
+}
+
+int LoadNextPicture(VINFO* lpVInfo) {
+    AdvancePicturePos(lpVInfo);
+    VINFO& v = *lpVInfo;
+    return DDLoadPicture(v.hWnd, 0, v.lpPictureList[v.nPicturePos], &v.rcPicture.x, &v.rcPicture.y,
+                         &v.rcPicture.width, &v.rcPicture.height);
+}
+
+}  // namespace
+
+int ScreenSaverStep(HWND hWnd) {
+    VINFO* lpVInfo = GetVInfo();
+    if (lpVInfo->nPictureCount <= 0) {
+        RunIdleScreen();
+        return 1;
+    }
+    if (bFirstStep == 1 && !PrepareFirstStep(hWnd)) return 1;
+    if (lpVInfo->bWaiting == 1) {
+        auto nElapsed = static_cast<int32_t>(platform::clock::Tick() - lpVInfo->dwShowTick);
+        if (static_cast<int64_t>(lpVInfo->nChangeSecond) * 1000 > nElapsed) return 1;
+        // Leaving the hold is this turn's only work; the change begins on the next.
+        lpVInfo->bWaiting = 0;
+        return 1;
+    }
+    if (lpVInfo->nEffect == 0) {
+        ChangePicture(lpVInfo);
+    } else if (lpVInfo->nEffect == 1) {
+        WipeInRightPicture(lpVInfo);
+    }
+    return 1;
+}
+
+void AdvancePicturePos(VINFO* lpVInfo) {
+    lpVInfo->nPicturePos += 1;
+    // A position past the list (or, from a hand-edited record, before it) starts again at 0.
+    if (lpVInfo->nPicturePos >= lpVInfo->nPictureCount || lpVInfo->nPicturePos < 0) {
+        lpVInfo->nPicturePos = 0;
+    }
+    WriteReadFilePos();
+}
+
+void ChangePicture(VINFO* lpVInfo) {
+    if (LoadNextPicture(lpVInfo) != 1) return;
+    DDClearBack();
+    DDDrawPicture(lpVInfo->hWnd, 0, 0, 0, 0, 0, lpVInfo->nScrnWidth, lpVInfo->nScrnHeight);
+    DrawCaption();
+    StartPictureWait();
+}
+
+void WipeInRightPicture(VINFO* lpVInfo) {
+    HWND hWnd = lpVInfo->hWnd;
+    platform::Rect rcClient = platform::window::ClientRect(hWnd);
+    if (lpVInfo->bWipeLoaded != 1) {
+        if (LoadNextPicture(lpVInfo) != 1) return;
+        DebugTrace("WipeInRightPicture : PIC_FILE(%s)", lpVInfo->lpPictureList[lpVInfo->nPicturePos]);
+        lpVInfo->bWipeLoaded = 1;
+    }
+    CopyWipeColumn(lpVInfo);
+    int32_t hResult = dd::BltFast(DDBack, 0, 0, lpPictureSlot[1].lpSurface, rcClient);
+    DrawCaption();
+    if (hResult == dd::DDERR_SURFACELOST) DDRecoverSurfaceLost(hWnd);
+    nWipeColumn += 1;
+    if (nWipeColumn >= lpVInfo->rcPicture.width) {
+        nWipeColumn = 0;
+        StartPictureWait();
+    }
+}
+
+void StartPictureWait() {
+    VINFO* lpVInfo = GetVInfo();
+    lpVInfo->dwShowTick = platform::clock::Tick();
+    lpVInfo->bWaiting = 1;
+    lpVInfo->bWipeLoaded = 0;
+}
+
+void StepIdleColor(int& nLevel, int& bRising) {
+    if (bRising == 1) {
+        nLevel += 1;
+        if (nLevel >= 255) bRising = 0;
+        return;
+    }
+    nLevel -= 1;
+    if (nLevel <= 0) {
+        bRising = 1;
+        DebugTrace("bIncFlag => %d", bRising);
+    }
+}
+
+void ResetScreenSaverStep() {
+    bFirstStep = 1;
+    dwIdleTick = 0;
+    nColor = 0;
+    bIncFlag = 1;
+    nWipeColumn = 0;
+}

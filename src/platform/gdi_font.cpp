@@ -1,29 +1,49 @@
 // Fonts: a font description turned into a Qt font, with the faces this system lacks mapped to
 // installed ones.
 #include <QFont>
+#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "platform/gdi.h"
 #include "platform/gdi_objects.h"
+#include "platform/qt_app.h"
 
 namespace platform::gdi {
 namespace {
 
-struct FaceMapping {
-    const char* face;
+// A face this system lacks is replaced by an installed one of its kind, told by a word in its
+// name, so Japanese text always has glyphs.
+struct FaceKind {
+    const char* word;
     const char* installed;
 };
 
-// Windows' Japanese faces and the IPA faces that stand in for them.
-const FaceMapping kFaceMap[] = {
-    {"ＭＳ ゴシック", "IPAGothic"},   {"MS Gothic", "IPAGothic"},   {"ＭＳ Ｐゴシック", "IPAPGothic"},
-    {"MS PGothic", "IPAPGothic"},     {"ＭＳ 明朝", "IPAMincho"},    {"MS Mincho", "IPAMincho"},
-    {"ＭＳ Ｐ明朝", "IPAPMincho"},    {"MS PMincho", "IPAPMincho"}, {"ＭＳ ＵＩ Gothic", "IPAPGothic"},
-    {"MS UI Gothic", "IPAPGothic"},
+const FaceKind kFaceKinds[] = {
+    {"Ｐ明朝", "IPAPMincho"},
+    {"pmincho", "IPAPMincho"},
+    {"Ｐゴシック", "IPAPGothic"},
+    {"pgothic", "IPAPGothic"},
+    {"ui gothic", "IPAPGothic"},
+    {"明朝", "IPAMincho"},
+    {"mincho", "IPAMincho"},
+    {"ゴシック", "IPAGothic"},
+    {"gothic", "IPAGothic"},
 };
+
+// The stand-in for any other missing face: a face with Japanese coverage.
+constexpr const char* kFallbackFace = "IPAGothic";
+
+bool ContainsNoCase(const std::string& text, const char* word) {
+    std::string lower(text);
+    for (char& c : lower) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    }
+    return lower.find(word) != std::string::npos;
+}
 
 // Height of a font with no size given.
 constexpr int kDefaultPixelHeight = 16;
@@ -31,11 +51,14 @@ constexpr int kDefaultPixelHeight = 16;
 }  // namespace
 
 const char* MapFaceName(const char* faceName) {
-    if (faceName == nullptr) return "";
-    for (const FaceMapping& mapping : kFaceMap) {
-        if (std::strcmp(mapping.face, faceName) == 0) return mapping.installed;
+    if (faceName == nullptr || faceName[0] == '\0') return kFallbackFace;
+    if (!qt::EnsureApplication()) return faceName;
+    if (QFontDatabase::hasFamily(QString::fromUtf8(faceName))) return faceName;
+    std::string face(faceName);
+    for (const FaceKind& kind : kFaceKinds) {
+        if (ContainsNoCase(face, kind.word)) return kind.installed;
     }
-    return faceName;
+    return kFallbackFace;
 }
 
 QFont QtFont(const LogFont& logFont) {

@@ -48,8 +48,8 @@ QPainter* PainterOf(DeviceContext* dc);
 // the face map (MapFaceName) first.
 QFont QtFont(const LogFont& logFont);
 
-// The installed face that stands in for a face name the fonts of this system lack (the
-// Japanese faces of Windows); the name itself when there is no mapping.
+// The face to draw with: the name itself when installed; else an installed face of its kind
+// (Mincho, Gothic, proportional or not), or IPAGothic, so Japanese text always has glyphs.
 const char* MapFaceName(const char* faceName);
 
 }  // namespace platform::gdi

@@ -20,6 +20,7 @@ struct Window {
     std::function<void()> hide;
     std::function<Rect()> clientScreenRect;
     unsigned long foreignParent = 0;  // X11 id of another program's window holding this one
+    bool active = false;              // has the keyboard focus
     // The client size the show sees; SetClientSize fixes it, a native window may report its own.
     int clientWidth = 0;
     int clientHeight = 0;
