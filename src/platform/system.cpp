@@ -25,6 +25,9 @@ struct InstanceLock {
 };
 
 namespace {
+// The process holds at most one lock; it lives in static storage, so a handle forgotten by a
+// record that is re-initialised (the settings dialog does so) leaks nothing.
+InstanceLock g_instanceLock;
 std::string g_exeOverride;
 std::function<int(const BoxRequest&)> g_answerer;
 std::function<bool(const std::string&)> g_urlOpener;
@@ -65,6 +68,7 @@ std::string InstanceLockPath(const char* name) {
 }
 
 InstanceLock* AcquireInstanceLock(const char* name) {
+    if (g_instanceLock.fd >= 0) return nullptr;  // already held by this process
     std::string path = InstanceLockPath(name);
     int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0) return nullptr;
@@ -72,14 +76,15 @@ InstanceLock* AcquireInstanceLock(const char* name) {
         ::close(fd);
         return nullptr;
     }
-    return new InstanceLock{fd};
+    g_instanceLock.fd = fd;
+    return &g_instanceLock;
 }
 
 void ReleaseInstanceLock(InstanceLock* lock) {
-    if (lock == nullptr) return;
+    if (lock == nullptr || lock->fd < 0) return;
     flock(lock->fd, LOCK_UN);
     ::close(lock->fd);
-    delete lock;
+    lock->fd = -1;
 }
 
 int MessageBox(Window* /*owner*/, const char* text, const char* caption, BoxStyle style) {
