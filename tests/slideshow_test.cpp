@@ -543,6 +543,9 @@ TEST_F(SlideshowTest, IdleScreenIsBlackForThreeSecondsThenFadesTheText) {
             ASSERT_EQ(qRed(DDBack->image.pixel(p)), level) << "turn " << turn << " at " << p.x() << "," << p.y();
         }
     }
+    // Nothing clears between turns: edges the glyphs cover in part still hold some of the
+    // brighter levels drawn before.
+    EXPECT_GT(brightest(), 1);
     EXPECT_EQ(Plays(), 0) << "no music without pictures";
     EXPECT_TRUE(rec.commands.empty());
 }
