@@ -1,8 +1,9 @@
 // The caption's pixels on the back surface: its shadow, the counter's corner, and when nothing
 // is drawn at all.
+#include "display/caption.h"
+
 #include <QImage>
 
-#include "display/caption.h"
 #include "display_fixture.h"
 
 namespace dd = platform::display;
@@ -15,8 +16,12 @@ namespace {
 // shadow is off by far more.
 constexpr int kBlendTolerance = 24;
 
-bool Reddish(QRgb p) { return qRed(p) > 128 && qGreen(p) < 64 && qBlue(p) < 64; }
-bool Cyanish(QRgb p) { return qRed(p) < 64 && qGreen(p) > 128 && qBlue(p) > 128; }
+bool Reddish(QRgb p) {
+    return qRed(p) > 128 && qGreen(p) < 64 && qBlue(p) < 64;
+}
+bool Cyanish(QRgb p) {
+    return qRed(p) < 64 && qGreen(p) > 128 && qBlue(p) > 128;
+}
 
 // The smallest rectangle holding every pixel of `area` that passes the test.
 template <typename Test>
@@ -31,8 +36,8 @@ QRect InkBox(const QImage& image, QRect area, Test test) {
 }
 
 std::string Describe(const QRect& r) {
-    return "(" + std::to_string(r.left()) + ", " + std::to_string(r.top()) + ")-(" + std::to_string(r.right()) +
-           ", " + std::to_string(r.bottom()) + ")";
+    return "(" + std::to_string(r.left()) + ", " + std::to_string(r.top()) + ")-(" +
+           std::to_string(r.right()) + ", " + std::to_string(r.bottom()) + ")";
 }
 
 }  // namespace
@@ -94,7 +99,8 @@ TEST_F(CaptionTest, RedCaptionHasACyanShadowOnePixelRightAndBelow) {
             int textAbove = qRed(image.pixel(x - 1, y - 1));
             int shadow = textAbove * (255 - qRed(p)) / 255;
             expected.setPixel(x, y, qRgb(qRed(p), shadow, shadow));
-            if (std::abs(qGreen(p) - shadow) > kBlendTolerance || std::abs(qBlue(p) - shadow) > kBlendTolerance) {
+            if (std::abs(qGreen(p) - shadow) > kBlendTolerance ||
+                std::abs(qBlue(p) - shadow) > kBlendTolerance) {
                 ++mismatches;
             }
             shadowOnly += qRed(p) == 0 && qGreen(p) > 200;
@@ -124,7 +130,8 @@ TEST_F(CaptionTest, CounterEndsTenPixelsFromTheRightAndBottomEdges) {
     gdi::TextOut(hDC, 0, 0, kCounter, -1);
     gdi::SelectObject(hDC, hOld);
     dd::ReleaseDC(spare, hDC);
-    QRect alone = InkBox(spare->image.convertToFormat(QImage::Format_RGB32), QRect(0, 0, 320, 120), Reddish);
+    QRect alone =
+        InkBox(spare->image.convertToFormat(QImage::Format_RGB32), QRect(0, 0, 320, 120), Reddish);
     ASSERT_FALSE(alone.isEmpty());
 
     DrawCaption();
@@ -133,7 +140,8 @@ TEST_F(CaptionTest, CounterEndsTenPixelsFromTheRightAndBottomEdges) {
     QRect red = InkBox(image, corner, Reddish);
     QRect cyan = InkBox(image, corner, Cyanish);
     QPoint origin(640 - cell.cx - 10, 480 - cell.cy - 10);
-    EXPECT_EQ(Describe(red), Describe(alone.translated(origin))) << vxtest::SaveFailureImages(image, image, "counter");
+    EXPECT_EQ(Describe(red), Describe(alone.translated(origin)))
+        << vxtest::SaveFailureImages(image, image, "counter");
     EXPECT_EQ(cyan.bottomRight(), red.bottomRight() + QPoint(1, 1));
     EXPECT_LT(red.right(), 640 - 10);
     EXPECT_LT(red.bottom(), 480 - 10);
@@ -158,7 +166,8 @@ TEST_F(CaptionTest, DrawsNothingWhenOffOrWithoutAFileName) {
         lpVInfo->nPrintFileName = c.printFileName;
         SetList(c.path, 12);
         DrawCaption();
-        std::string difference = vxtest::CompareSolidPlacement(DDBack, 0, 0, 0, 0, {}, 0, "caption-none");
+        std::string difference =
+            vxtest::CompareSolidPlacement(DDBack, 0, 0, 0, 0, {}, 0, "caption-none");
         EXPECT_EQ(difference.empty(), !c.drawn) << difference;
     }
 }

@@ -1,5 +1,7 @@
 // The slideshow step turn by turn on real surfaces: preparation, plain change, wipe, hold, skips
 // of broken pictures and the idle screen, with the manual clock and the recorder behind the music.
+#include "display/slideshow.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,7 +12,6 @@
 #include <regex>
 #include <thread>
 
-#include "display/slideshow.h"
 #include "display_fixture.h"
 #include "music/music.h"
 #include "platform/clock.h"
@@ -98,7 +99,8 @@ protected:
         vxtest::MakeDirs(dir / "music");
         vxtest::WriteToneWav(dir / "music/tone.wav");
         lpVInfo->nSoundMedia = 1;
-        std::snprintf(lpVInfo->szSoundFolder, sizeof lpVInfo->szSoundFolder, "%s", (dir / "music").c_str());
+        std::snprintf(lpVInfo->szSoundFolder, sizeof lpVInfo->szSoundFolder, "%s",
+                      (dir / "music").c_str());
     }
 
     // The music list the show built, freed through the record's own release.
@@ -179,7 +181,9 @@ TEST_F(SlideshowTest, PreparationIsRetriedUntilTheSlotsCanBeMade) {
     // The same turn goes on to the first picture.
     EXPECT_EQ(lpVInfo->nPicturePos, 0);
     EXPECT_EQ(lpVInfo->bWaiting, 1);
-    EXPECT_EQ(vxtest::CompareSolidPlacement(DDBack, 160, 120, 320, 240, kRed, kTolerance, "prepared"), "");
+    EXPECT_EQ(
+        vxtest::CompareSolidPlacement(DDBack, 160, 120, 320, 240, kRed, kTolerance, "prepared"),
+        "");
 
     lpVInfo->nChangeSecond = 0;
     for (int i = 0; i < 6; ++i) Turn();
@@ -196,7 +200,8 @@ TEST_F(SlideshowTest, EachEffectBringsThePictureInAndHoldsItFromItsCompletion) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Restart();
-        SetPictures({{"a.bmp", vxtest::SolidBmp(320, 240, kRed)}, {"b.bmp", vxtest::SolidBmp(320, 240, kBlue)}});
+        SetPictures({{"a.bmp", vxtest::SolidBmp(320, 240, kRed)},
+                     {"b.bmp", vxtest::SolidBmp(320, 240, kBlue)}});
         lpVInfo->nEffect = c.effect;
         lpVInfo->nChangeSecond = 5;
         for (int n = 1; n <= c.turnsToComplete; ++n) {
@@ -256,7 +261,8 @@ TEST_F(SlideshowTest, WipeGoesOnAfterItsSurfacesAreLost) {
     EXPECT_FALSE(dd::IsLost(lpPictureSlot[1].lpSurface));
     EXPECT_EQ(lpVInfo->bWipeLoaded, 1);
     EXPECT_EQ(TurnsUntilHeld(400), 320 - 101);
-    EXPECT_EQ(vxtest::CompareSolidPlacement(DDBack, 160 + 101, 120, 320 - 101, 240, kRed, kTolerance, "wipe-lost"),
+    EXPECT_EQ(vxtest::CompareSolidPlacement(DDBack, 160 + 101, 120, 320 - 101, 240, kRed,
+                                            kTolerance, "wipe-lost"),
               "");
 }
 
@@ -288,7 +294,9 @@ TEST_F(SlideshowTest, WhatAPictureLeavesOfTheOneBefore) {
         ASSERT_EQ(lpVInfo->bWaiting, 0);
         ASSERT_EQ(TurnsUntilHeld(700), c.effect == 1 ? c.width : 1);
         EXPECT_EQ(lpVInfo->nPicturePos, 1);
-        EXPECT_EQ(vxtest::CompareLayout(DDBack, c.around, {c.placed}, kTolerance, std::string("over-") + c.name), "");
+        EXPECT_EQ(vxtest::CompareLayout(DDBack, c.around, {c.placed}, kTolerance,
+                                        std::string("over-") + c.name),
+                  "");
     }
 }
 
@@ -318,10 +326,13 @@ TEST_F(SlideshowTest, BrokenPictureIsSkippedOnTheNextTurn) {
         EXPECT_EQ(IniPos(), 2);
         if (effect == 0) {
             EXPECT_EQ(lpVInfo->bWaiting, 1);
-            EXPECT_EQ(vxtest::CompareSolidPlacement(DDBack, 160, 120, 320, 240, kBlue, kTolerance, "after-skip"), "");
+            EXPECT_EQ(vxtest::CompareSolidPlacement(DDBack, 160, 120, 320, 240, kBlue, kTolerance,
+                                                    "after-skip"),
+                      "");
         } else {
             EXPECT_EQ(lpVInfo->bWipeLoaded, 1);
-            EXPECT_EQ(vxtest::CompareLayout(DDBack, kRed, {{160, 120, 1, 240, kBlue}}, kTolerance, "after-skip-wipe"),
+            EXPECT_EQ(vxtest::CompareLayout(DDBack, kRed, {{160, 120, 1, 240, kBlue}}, kTolerance,
+                                            "after-skip-wipe"),
                       "");
         }
     }
@@ -345,9 +356,9 @@ TEST_F(SlideshowTest, HoldEndsOnTheTurnTheChangeTimeIsReached) {
     struct Case {
         const char* name;
         int changeSecond;
-        uint32_t shownAt;               // tick at which the picture becomes complete
-        std::vector<int32_t> holding;   // elapsed times (ms) at which the hold goes on
-        int32_t ends;                   // elapsed time at which it ends
+        uint32_t shownAt;              // tick at which the picture becomes complete
+        std::vector<int32_t> holding;  // elapsed times (ms) at which the hold goes on
+        int32_t ends;                  // elapsed time at which it ends
     };
     const Case cases[] = {
         {"two seconds", 2, 50000, {0, 1, 1999}, 2000},
@@ -360,7 +371,8 @@ TEST_F(SlideshowTest, HoldEndsOnTheTurnTheChangeTimeIsReached) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Restart();
-        SetPictures({{"a.bmp", vxtest::SolidBmp(320, 240, kRed)}, {"b.bmp", vxtest::SolidBmp(160, 120, kBlue)}});
+        SetPictures({{"a.bmp", vxtest::SolidBmp(320, 240, kRed)},
+                     {"b.bmp", vxtest::SolidBmp(160, 120, kBlue)}});
         lpVInfo->nEffect = 0;
         lpVInfo->nChangeSecond = c.changeSecond;
         clock.now = c.shownAt;
@@ -382,7 +394,9 @@ TEST_F(SlideshowTest, HoldEndsOnTheTurnTheChangeTimeIsReached) {
         Turn();  // same tick: the change itself
         EXPECT_EQ(lpVInfo->nPicturePos, 1);
         EXPECT_EQ(lpVInfo->bWaiting, 1);
-        EXPECT_EQ(vxtest::CompareSolidPlacement(DDBack, 240, 180, 160, 120, kBlue, kTolerance, "changed"), "");
+        EXPECT_EQ(
+            vxtest::CompareSolidPlacement(DDBack, 240, 180, 160, 120, kBlue, kTolerance, "changed"),
+            "");
     }
 }
 
@@ -432,7 +446,8 @@ TEST_F(SlideshowTest, AdvanceWrapsToTheStartAndRecordsThePosition) {
 // lets the test look at the INI file at that very moment.
 TEST_F(SlideshowTest, PositionIsRecordedBeforeThePictureIsRead) {
     StartDisplay();
-    SetPictures({{"a.bmp", vxtest::SolidBmp(32, 32, kRed)}, {"b.bmp", vxtest::SolidBmp(32, 32, kRed)}});
+    SetPictures(
+        {{"a.bmp", vxtest::SolidBmp(32, 32, kRed)}, {"b.bmp", vxtest::SolidBmp(32, 32, kRed)}});
     std::string fifo = dir / "c.jpg";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     paths.push_back(fifo);
@@ -482,11 +497,13 @@ TEST_F(SlideshowTest, IdleScreenIsBlackForThreeSecondsThenFadesTheText) {
     const uint32_t start = clock.now;
 
     Turn();
-    EXPECT_EQ(vxtest::CompareSolidPlacement(DDBack, 0, 0, 0, 0, {}, 0, "idle-first"), "") << "cleared black";
+    EXPECT_EQ(vxtest::CompareSolidPlacement(DDBack, 0, 0, 0, 0, {}, 0, "idle-first"), "")
+        << "cleared black";
     for (uint32_t at : {1000u, 2999u}) {
         clock.now = start + at;
         Turn();
-        EXPECT_EQ(vxtest::CompareSolidPlacement(DDBack, 0, 0, 0, 0, {}, 0, "idle-dark"), "") << "at " << at;
+        EXPECT_EQ(vxtest::CompareSolidPlacement(DDBack, 0, 0, 0, 0, {}, 0, "idle-dark"), "")
+            << "at " << at;
     }
 
     // From 3000 ms on, one level per turn: 0, 1, ..., 255, 254, ...
@@ -496,7 +513,8 @@ TEST_F(SlideshowTest, IdleScreenIsBlackForThreeSecondsThenFadesTheText) {
         for (int y = 0; y < 480; ++y) {
             for (int x = 0; x < 640; ++x) {
                 QRgb p = DDBack->image.pixel(x, y);
-                EXPECT_TRUE(qRed(p) == qGreen(p) && qGreen(p) == qBlue(p)) << "grey at " << x << "," << y;
+                EXPECT_TRUE(qRed(p) == qGreen(p) && qGreen(p) == qBlue(p))
+                    << "grey at " << x << "," << y;
                 level = std::max(level, qRed(p));
             }
         }
@@ -540,7 +558,8 @@ TEST_F(SlideshowTest, IdleScreenIsBlackForThreeSecondsThenFadesTheText) {
         int phase = turn % 510;
         int level = phase <= 255 ? phase : 510 - phase;
         for (const QPoint& p : inked) {
-            ASSERT_EQ(qRed(DDBack->image.pixel(p)), level) << "turn " << turn << " at " << p.x() << "," << p.y();
+            ASSERT_EQ(qRed(DDBack->image.pixel(p)), level)
+                << "turn " << turn << " at " << p.x() << "," << p.y();
         }
     }
     // Nothing clears between turns: edges the glyphs cover in part still hold some of the
