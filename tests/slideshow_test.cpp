@@ -410,6 +410,7 @@ TEST_F(SlideshowTest, UnknownEffectShowsNothingWhileTheMusicPlays) {
         rec.commands.clear();
         SetPictures({{"a.bmp", vxtest::SolidBmp(320, 240, kRed)}});
         lpVInfo->nEffect = effect;
+        DDBack->image.fill(Qt::white);  // the first turn's preparation clears it
         for (int i = 0; i < 20; ++i) {
             clock.Advance(1000);
             Turn();
