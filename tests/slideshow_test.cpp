@@ -8,6 +8,7 @@
 
 #include <QImage>
 #include <atomic>
+#include <cstring>
 #include <memory>
 #include <regex>
 #include <thread>
@@ -244,6 +245,36 @@ TEST_F(SlideshowTest, WipeCopiesOneColumnPerTurnFromTheLoadTurn) {
     }
     EXPECT_EQ(lpVInfo->bWaiting, 1);
     EXPECT_EQ(lpVInfo->rcPicture.width, 320);
+}
+
+// Each frame of the wipe copies slot 1 over the whole back surface, so the caption is drawn
+// again on every turn.
+TEST_F(SlideshowTest, CaptionIsRedrawnOverEachFrameOfTheWipe) {
+    StartDisplay();
+    SetPictures({{"a.bmp", vxtest::SolidBmp(640, 480, kGreen)}});
+    platform::gdi::LogFont logFont{};
+    logFont.lfHeight = -20;
+    std::strcpy(logFont.lfFaceName, "ＭＳ ゴシック");
+    lpVInfo->hFont = platform::gdi::CreateFontIndirect(logFont);
+    lpVInfo->cfFont.rgbColors = platform::gdi::Rgb(255, 0, 0);
+    lpVInfo->nPrintFileName = 1;
+    lpVInfo->nEffect = 1;
+    auto redInCaption = [&] {
+        int count = 0;
+        for (int y = 0; y < 40; ++y) {
+            for (int x = 0; x < 320; ++x) {
+                QRgb p = DDBack->image.pixel(x, y);
+                count += qRed(p) > 200 && qGreen(p) < 60 && qBlue(p) < 60;
+            }
+        }
+        return count;
+    };
+    for (int turn = 1; turn <= 400; ++turn) {
+        Turn();
+        if (turn <= 3 || turn % 100 == 0) {
+            EXPECT_GT(redInCaption(), 30) << "turn " << turn;
+        }
+    }
 }
 
 // Surfaces lost in the middle of a wipe are restored on that turn; slot 0 comes back from its
