@@ -293,13 +293,20 @@ std::string WithEmbeddedThumbnail(const std::string& jpeg, const std::string& th
 
 std::string CompareSolidPlacement(platform::display::Surface* surface, int x, int y, int width, int height,
                                   Colour colour, int tolerance, const std::string& name) {
+    return CompareLayout(surface, Colour{}, {Box{x, y, width, height, colour}}, tolerance, name);
+}
+
+std::string CompareLayout(platform::display::Surface* surface, Colour background, const std::vector<Box>& boxes,
+                          int tolerance, const std::string& name) {
     const QImage actual = surface->image.convertToFormat(QImage::Format_RGB32);
     QImage expected(actual.size(), QImage::Format_RGB32);
-    expected.fill(Qt::black);
-    QRect area = QRect(x, y, width, height) & expected.rect();
-    for (int row = area.top(); row <= area.bottom(); ++row) {
-        for (int column = area.left(); column <= area.right(); ++column) {
-            expected.setPixel(column, row, qRgb(colour.r, colour.g, colour.b));
+    expected.fill(QColor(background.r, background.g, background.b));
+    for (const Box& box : boxes) {
+        QRect area = QRect(box.x, box.y, box.width, box.height) & expected.rect();
+        for (int row = area.top(); row <= area.bottom(); ++row) {
+            for (int column = area.left(); column <= area.right(); ++column) {
+                expected.setPixel(column, row, qRgb(box.colour.r, box.colour.g, box.colour.b));
+            }
         }
     }
     int differing = 0;
@@ -315,15 +322,19 @@ std::string CompareSolidPlacement(platform::display::Surface* surface, int x, in
         }
     }
     if (differing == 0) return std::string();
+    QRgb seen = actual.pixel(first);
+    return std::to_string(differing) + " pixels differ, first at (" + std::to_string(first.x()) + ", " +
+           std::to_string(first.y()) + ") seen " + std::to_string(qRed(seen)) + "," + std::to_string(qGreen(seen)) +
+           "," + std::to_string(qBlue(seen)) + "; " + SaveFailureImages(actual, expected, name);
+}
+
+std::string SaveFailureImages(const QImage& actual, const QImage& expected, const std::string& name) {
     std::filesystem::path folder = std::filesystem::temp_directory_path() / "vx-pixel-failures";
     std::filesystem::create_directories(folder);
     std::string base = (folder / name).string();
     actual.save(QString::fromStdString(base + "-actual.png"));
     expected.save(QString::fromStdString(base + "-expected.png"));
-    QRgb seen = actual.pixel(first);
-    return std::to_string(differing) + " pixels differ, first at (" + std::to_string(first.x()) + ", " +
-           std::to_string(first.y()) + ") seen " + std::to_string(qRed(seen)) + "," + std::to_string(qGreen(seen)) +
-           "," + std::to_string(qBlue(seen)) + "; saved " + base + "-actual.png and -expected.png";
+    return "saved " + base + "-actual.png and -expected.png";
 }
 
 }  // namespace vxtest

@@ -4,6 +4,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+class QImage;
 
 namespace platform::display {
 struct Surface;
@@ -45,5 +48,24 @@ std::string WithEmbeddedThumbnail(const std::string& jpeg, const std::string& th
 // folder and returns a message naming them (empty when alike).
 std::string CompareSolidPlacement(platform::display::Surface* surface, int x, int y, int width, int height,
                                   Colour colour, int tolerance, const std::string& name);
+
+// A rectangle of one colour in an expected screen.
+struct Box {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    Colour colour;
+};
+
+// Compares the surface with `background` overlaid by the boxes, later boxes on top, channel
+// tolerance `tolerance`; on a difference saves both images under the temporary folder and
+// returns a message naming them (empty when alike).
+std::string CompareLayout(platform::display::Surface* surface, Colour background, const std::vector<Box>& boxes,
+                          int tolerance, const std::string& name);
+
+// Saves the two images as <name>-actual.png and <name>-expected.png under the temporary
+// folder's vx-pixel-failures; returns a message naming them.
+std::string SaveFailureImages(const QImage& actual, const QImage& expected, const std::string& name);
 
 }  // namespace vxtest

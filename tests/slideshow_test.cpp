@@ -1,0 +1,602 @@
+// The slideshow step turn by turn on real surfaces: preparation, plain change, wipe, hold, skips
+// of broken pictures and the idle screen, with the manual clock and the recorder behind the music.
+#include "display/slideshow.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QImage>
+#include <atomic>
+#include <cstring>
+#include <memory>
+#include <regex>
+#include <thread>
+
+#include "display_fixture.h"
+#include "music/music.h"
+#include "platform/clock.h"
+#include "platform/mci.h"
+#include "platform/messages.h"
+#include "support/music_fixtures.h"
+
+namespace dd = platform::display;
+namespace mci = platform::mci;
+
+namespace {
+
+const vxtest::Colour kRed{255, 0, 0};
+const vxtest::Colour kGreen{0, 255, 0};
+const vxtest::Colour kBlue{0, 0, 255};
+const vxtest::Colour kBlack{};
+
+// Channel tolerance of the RGB565 back surface against 8-bit colours.
+constexpr int kTolerance = 10;
+
+// A JPEG cut in the middle: what a copy interrupted by a full disk leaves.
+std::string BrokenJpeg() {
+    std::string bytes = vxtest::SolidJpeg(320, 240, kBlue);
+    return bytes.substr(0, bytes.size() / 2);
+}
+
+}  // namespace
+
+class SlideshowTest : public DisplayTest {
+protected:
+    void SetUp() override {
+        DisplayTest::SetUp();
+        mci::InstallRecorder(&rec);
+        platform::messages::Clear();
+        platform::clock::InstallManualClock(&clock);
+        clock.now = 50000;
+        ResetScreenSaverStep();
+        iniPlace = std::make_unique<vxtest::IniPlace>(dir.path());
+        lpVInfo->nPicturePos = -1;
+        lpVInfo->nPrintFileName = 0;
+        lpVInfo->nMaxSearchFileNum = 1000;
+    }
+
+    void TearDown() override {
+        CloseMCI();
+        ReleaseMusicList();
+        lpVInfo->lpPictureList = nullptr;
+        lpVInfo->nPictureCount = 0;
+        DisplayTest::TearDown();
+        iniPlace.reset();
+        platform::clock::InstallManualClock(nullptr);
+        mci::InstallRecorder(nullptr);
+        ResetScreenSaverStep();
+    }
+
+    // The full-screen set-up without the slots: making them is the step's first work.
+    void StartDisplay() { ASSERT_EQ(DDInitFullScreen(hWnd), 1); }
+
+    // Starts the show over again on a fresh display: the step's state, the position, the hold.
+    void Restart() {
+        DDReleaseFullScreen(hWnd);
+        ResetScreenSaverStep();
+        lpVInfo->bWaiting = 0;
+        lpVInfo->bWipeLoaded = 0;
+        lpVInfo->nPicturePos = -1;
+        StartDisplay();
+    }
+
+    // The picture list of the show: files written into the temporary folder, in this order.
+    void SetPictures(const std::vector<std::pair<std::string, std::string>>& files) {
+        paths.clear();
+        for (const auto& [name, bytes] : files) paths.push_back(Write(name, bytes));
+        SetPicturePaths();
+    }
+
+    void SetPicturePaths() {
+        list.clear();
+        for (std::string& path : paths) list.push_back(path.data());
+        lpVInfo->lpPictureList = list.data();
+        lpVInfo->nPictureCount = static_cast<int>(list.size());
+    }
+
+    // A music folder with one WAV file, so that a started show opens and plays it.
+    void UseMusic() {
+        vxtest::MakeDirs(dir / "music");
+        vxtest::WriteToneWav(dir / "music/tone.wav");
+        lpVInfo->nSoundMedia = 1;
+        std::snprintf(lpVInfo->szSoundFolder, sizeof lpVInfo->szSoundFolder, "%s",
+                      (dir / "music").c_str());
+    }
+
+    // The music list the show built, freed through the record's own release.
+    void ReleaseMusicList() {
+        char** lpPictures = lpVInfo->lpPictureList;
+        int nPictures = lpVInfo->nPictureCount;
+        platform::gdi::Object* hBrush = lpVInfo->hBlackBrush;
+        lpVInfo->lpPictureList = nullptr;
+        lpVInfo->nPictureCount = 0;
+        lpVInfo->hBlackBrush = nullptr;
+        ReleaseVInfo();
+        lpVInfo->lpPictureList = lpPictures;
+        lpVInfo->nPictureCount = nPictures;
+        lpVInfo->hBlackBrush = hBrush;
+    }
+
+    // How many pieces the music device was asked to play.
+    int Plays() const {
+        int count = 0;
+        for (const std::string& command : rec.commands) count += command.rfind("play ", 0) == 0;
+        return count;
+    }
+
+    // READ_FILE_POS as the INI file holds it, or -99 when it was never written. Read from the
+    // file's text so that another thread may look while the step runs.
+    int IniPos() const {
+        if (!vxtest::FileExists(iniPlace->ini())) return -99;
+        std::smatch match;
+        std::string text = vxtest::ReadFile(iniPlace->ini());
+        if (!std::regex_search(text, match, std::regex("READ_FILE_POS=(-?[0-9]+)"))) return -99;
+        return std::stoi(match[1]);
+    }
+
+    void Turn() { ScreenSaverStep(hWnd); }
+
+    // Turns until the picture is complete (held), at most `limit`; how many it took.
+    int TurnsUntilHeld(int limit) {
+        for (int n = 1; n <= limit; ++n) {
+            Turn();
+            if (lpVInfo->bWaiting == 1) return n;
+        }
+        return -1;
+    }
+
+    // Copies DDBack as it is now, for "nothing changed" checks.
+    QImage Back() const { return DDBack->image.copy(); }
+
+    mci::Recorder rec;
+    platform::clock::ManualClock clock;
+    std::unique_ptr<vxtest::IniPlace> iniPlace;
+    std::vector<std::string> paths;
+    std::vector<char*> list;
+};
+
+TEST_F(SlideshowTest, PreparationIsRetriedUntilTheSlotsCanBeMade) {
+    StartDisplay();
+    UseMusic();
+    SetPictures({{"a.bmp", vxtest::SolidBmp(320, 240, kRed)}});
+    lpVInfo->nEffect = 0;
+    // A window not yet given its size (as a pane before the control panel lays it out) has no
+    // room for the slots.
+    platform::window::SetClientSize(hWnd, 0, 0);
+    for (int i = 0; i < 3; ++i) {
+        Turn();
+        EXPECT_EQ(lpPictureSlot, nullptr);
+        EXPECT_EQ(nPictureSlotCount, 0);
+        EXPECT_EQ(Plays(), 0) << "music waits for the preparation";
+        EXPECT_EQ(lpVInfo->nPicturePos, -1);
+        EXPECT_EQ(IniPos(), -99);
+    }
+
+    DDBack->image.fill(Qt::white);  // the retry clears the back surface again
+    platform::window::SetClientSize(hWnd, 640, 480);
+    Turn();
+    ASSERT_NE(lpPictureSlot, nullptr);
+    EXPECT_EQ(nPictureSlotCount, 2);
+    EXPECT_EQ(Plays(), 1);
+    // The same turn goes on to the first picture.
+    EXPECT_EQ(lpVInfo->nPicturePos, 0);
+    EXPECT_EQ(lpVInfo->bWaiting, 1);
+    EXPECT_EQ(
+        vxtest::CompareSolidPlacement(DDBack, 160, 120, 320, 240, kRed, kTolerance, "prepared"),
+        "");
+
+    lpVInfo->nChangeSecond = 0;
+    for (int i = 0; i < 6; ++i) Turn();
+    EXPECT_EQ(Plays(), 1) << "the music is started once";
+}
+
+TEST_F(SlideshowTest, EachEffectBringsThePictureInAndHoldsItFromItsCompletion) {
+    struct Case {
+        const char* name;
+        int effect;
+        int turnsToComplete;
+    };
+    const Case cases[] = {{"plain change", 0, 1}, {"wipe", 1, 320}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restart();
+        SetPictures({{"a.bmp", vxtest::SolidBmp(320, 240, kRed)},
+                     {"b.bmp", vxtest::SolidBmp(320, 240, kBlue)}});
+        lpVInfo->nEffect = c.effect;
+        lpVInfo->nChangeSecond = 5;
+        for (int n = 1; n <= c.turnsToComplete; ++n) {
+            clock.Advance(16);
+            Turn();
+            bool last = n == c.turnsToComplete;
+            ASSERT_EQ(lpVInfo->bWaiting, last ? 1 : 0) << "turn " << n;
+            ASSERT_EQ(lpVInfo->bWipeLoaded, last || c.effect == 0 ? 0 : 1) << "turn " << n;
+        }
+        EXPECT_EQ(lpVInfo->dwShowTick, clock.now) << "the hold counts from the completing turn";
+        EXPECT_EQ(lpVInfo->nPicturePos, 0);
+        EXPECT_EQ(IniPos(), 0);
+        EXPECT_EQ(vxtest::CompareSolidPlacement(DDBack, 160, 120, 320, 240, kRed, kTolerance,
+                                                std::string("held-") + c.name),
+                  "");
+        QImage held = Back();
+        clock.Advance(4999);
+        Turn();
+        EXPECT_EQ(lpVInfo->bWaiting, 1);
+        EXPECT_TRUE(Back() == held);
+    }
+}
+
+TEST_F(SlideshowTest, WipeCopiesOneColumnPerTurnFromTheLoadTurn) {
+    StartDisplay();
+    SetPictures({{"a.bmp", vxtest::SolidBmp(320, 240, kRed)}});
+    lpVInfo->nEffect = 1;
+    lpVInfo->nChangeSecond = 60;
+    const int checkpoints[] = {1, 2, 160, 319, 320};
+    int turn = 0;
+    for (int columns : checkpoints) {
+        while (turn < columns) {
+            Turn();
+            ++turn;
+        }
+        EXPECT_EQ(vxtest::CompareSolidPlacement(DDBack, 160, 120, columns, 240, kRed, kTolerance,
+                                                "wipe-" + std::to_string(columns)),
+                  "")
+            << "after turn " << turn;
+    }
+    EXPECT_EQ(lpVInfo->bWaiting, 1);
+    EXPECT_EQ(lpVInfo->rcPicture.width, 320);
+}
+
+// Each frame of the wipe copies slot 1 over the whole back surface, so the caption is drawn
+// again on every turn.
+TEST_F(SlideshowTest, CaptionIsRedrawnOverEachFrameOfTheWipe) {
+    StartDisplay();
+    SetPictures({{"a.bmp", vxtest::SolidBmp(640, 480, kGreen)}});
+    platform::gdi::LogFont logFont{};
+    logFont.lfHeight = -20;
+    std::strcpy(logFont.lfFaceName, "ＭＳ ゴシック");
+    lpVInfo->hFont = platform::gdi::CreateFontIndirect(logFont);
+    lpVInfo->cfFont.rgbColors = platform::gdi::Rgb(255, 0, 0);
+    lpVInfo->nPrintFileName = 1;
+    lpVInfo->nEffect = 1;
+    auto redInCaption = [&] {
+        int count = 0;
+        for (int y = 0; y < 40; ++y) {
+            for (int x = 0; x < 320; ++x) {
+                QRgb p = DDBack->image.pixel(x, y);
+                count += qRed(p) > 200 && qGreen(p) < 60 && qBlue(p) < 60;
+            }
+        }
+        return count;
+    };
+    for (int turn = 1; turn <= 400; ++turn) {
+        Turn();
+        if (turn <= 3 || turn % 100 == 0) {
+            EXPECT_GT(redInCaption(), 30) << "turn " << turn;
+        }
+    }
+}
+
+// Surfaces lost in the middle of a wipe are restored on that turn; slot 0 comes back from its
+// file and the wipe goes on from its column, while the columns slot 1 held are gone.
+TEST_F(SlideshowTest, WipeGoesOnAfterItsSurfacesAreLost) {
+    StartDisplay();
+    SetPictures({{"a.bmp", vxtest::SolidBmp(320, 240, kRed)}});
+    lpVInfo->nEffect = 1;
+    lpVInfo->nChangeSecond = 60;
+    for (int i = 0; i < 100; ++i) Turn();
+    dd::MarkAllLost(DDObject);
+    Turn();  // column 100 meets the loss
+    EXPECT_FALSE(dd::IsLost(DDBack));
+    EXPECT_FALSE(dd::IsLost(lpPictureSlot[0].lpSurface));
+    EXPECT_FALSE(dd::IsLost(lpPictureSlot[1].lpSurface));
+    EXPECT_EQ(lpVInfo->bWipeLoaded, 1);
+    EXPECT_EQ(TurnsUntilHeld(400), 320 - 101);
+    EXPECT_EQ(vxtest::CompareSolidPlacement(DDBack, 160 + 101, 120, 320 - 101, 240, kRed,
+                                            kTolerance, "wipe-lost"),
+              "");
+}
+
+// The wipe works on slot 1, which keeps the previous picture wherever the new one does not
+// reach; the plain change starts from a cleared back surface.
+TEST_F(SlideshowTest, WhatAPictureLeavesOfTheOneBefore) {
+    struct Case {
+        const char* name;
+        int effect;
+        int width, height;   // the second picture
+        vxtest::Box placed;  // where it lands
+        vxtest::Colour around;
+    };
+    const Case cases[] = {
+        {"wipe, narrower", 1, 320, 240, {160, 120, 320, 240, kBlue}, kGreen},
+        {"plain, narrower", 0, 320, 240, {160, 120, 320, 240, kBlue}, kBlack},
+        {"wipe, letter-boxed", 1, 640, 240, {0, 120, 640, 240, kBlue}, kGreen},
+        {"plain, letter-boxed", 0, 640, 240, {0, 120, 640, 240, kBlue}, kBlack},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restart();
+        SetPictures({{"1.bmp", vxtest::SolidBmp(640, 480, kGreen)},
+                     {"2.bmp", vxtest::SolidBmp(c.width, c.height, kBlue)}});
+        lpVInfo->nEffect = c.effect;
+        lpVInfo->nChangeSecond = 0;
+        ASSERT_EQ(TurnsUntilHeld(700), c.effect == 1 ? 640 : 1);
+        Turn();  // leaves the hold
+        ASSERT_EQ(lpVInfo->bWaiting, 0);
+        ASSERT_EQ(TurnsUntilHeld(700), c.effect == 1 ? c.width : 1);
+        EXPECT_EQ(lpVInfo->nPicturePos, 1);
+        EXPECT_EQ(vxtest::CompareLayout(DDBack, c.around, {c.placed}, kTolerance,
+                                        std::string("over-") + c.name),
+                  "");
+    }
+}
+
+TEST_F(SlideshowTest, BrokenPictureIsSkippedOnTheNextTurn) {
+    const int effects[] = {0, 1};
+    for (int effect : effects) {
+        SCOPED_TRACE("effect " + std::to_string(effect));
+        Restart();
+        SetPictures({{"a.bmp", vxtest::SolidBmp(640, 480, kRed)},
+                     {"broken.jpg", BrokenJpeg()},
+                     {"c.bmp", vxtest::SolidBmp(320, 240, kBlue)}});
+        lpVInfo->nEffect = effect;
+        lpVInfo->nChangeSecond = 0;
+        ASSERT_GT(TurnsUntilHeld(700), 0);
+        Turn();  // leaves the hold
+        QImage before = Back();
+
+        Turn();
+        EXPECT_EQ(lpVInfo->nPicturePos, 1);
+        EXPECT_EQ(IniPos(), 1) << "the skipped position is recorded too";
+        EXPECT_EQ(lpVInfo->bWaiting, 0);
+        EXPECT_EQ(lpVInfo->bWipeLoaded, 0);
+        EXPECT_TRUE(Back() == before) << "nothing is drawn for a broken picture";
+
+        Turn();
+        EXPECT_EQ(lpVInfo->nPicturePos, 2);
+        EXPECT_EQ(IniPos(), 2);
+        if (effect == 0) {
+            EXPECT_EQ(lpVInfo->bWaiting, 1);
+            EXPECT_EQ(vxtest::CompareSolidPlacement(DDBack, 160, 120, 320, 240, kBlue, kTolerance,
+                                                    "after-skip"),
+                      "");
+        } else {
+            EXPECT_EQ(lpVInfo->bWipeLoaded, 1);
+            EXPECT_EQ(vxtest::CompareLayout(DDBack, kRed, {{160, 120, 1, 240, kBlue}}, kTolerance,
+                                            "after-skip-wipe"),
+                      "");
+        }
+    }
+}
+
+TEST_F(SlideshowTest, ListOfBrokenPicturesIsWalkedOnePerTurn) {
+    StartDisplay();
+    SetPictures({{"x.jpg", BrokenJpeg()}, {"y.gif", "GIF89a"}, {"z.bmp", "BM"}});
+    lpVInfo->nEffect = 1;
+    const int expected[] = {0, 1, 2, 0, 1};
+    for (int pos : expected) {
+        Turn();
+        EXPECT_EQ(lpVInfo->nPicturePos, pos);
+        EXPECT_EQ(IniPos(), pos);
+        EXPECT_EQ(lpVInfo->bWipeLoaded, 0);
+    }
+    EXPECT_EQ(vxtest::CompareSolidPlacement(DDBack, 0, 0, 0, 0, {}, 0, "all-broken"), "");
+}
+
+TEST_F(SlideshowTest, HoldEndsOnTheTurnTheChangeTimeIsReached) {
+    struct Case {
+        const char* name;
+        int changeSecond;
+        uint32_t shownAt;              // tick at which the picture becomes complete
+        std::vector<int32_t> holding;  // elapsed times (ms) at which the hold goes on
+        int32_t ends;                  // elapsed time at which it ends
+    };
+    const Case cases[] = {
+        {"two seconds", 2, 50000, {0, 1, 1999}, 2000},
+        {"across the tick's wrap", 2, 0xFFFFFC18u, {999, 1000, 1999}, 2000},
+        {"a tick before the stamp", 1, 50000, {-1, -100000}, 1000},
+        {"zero seconds", 0, 50000, {}, 0},
+        {"zero seconds, late turn", 0, 50000, {}, 700},
+        {"negative seconds", -3, 50000, {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restart();
+        SetPictures({{"a.bmp", vxtest::SolidBmp(320, 240, kRed)},
+                     {"b.bmp", vxtest::SolidBmp(160, 120, kBlue)}});
+        lpVInfo->nEffect = 0;
+        lpVInfo->nChangeSecond = c.changeSecond;
+        clock.now = c.shownAt;
+        Turn();
+        ASSERT_EQ(lpVInfo->bWaiting, 1);
+        ASSERT_EQ(lpVInfo->dwShowTick, c.shownAt);
+        QImage shown = Back();
+        for (int32_t elapsed : c.holding) {
+            clock.now = c.shownAt + static_cast<uint32_t>(elapsed);
+            Turn();
+            EXPECT_EQ(lpVInfo->bWaiting, 1) << "at " << elapsed << " ms";
+        }
+        clock.now = c.shownAt + static_cast<uint32_t>(c.ends);
+        Turn();
+        EXPECT_EQ(lpVInfo->bWaiting, 0) << "at " << c.ends << " ms";
+        EXPECT_EQ(lpVInfo->nPicturePos, 0) << "leaving the hold is the turn's only work";
+        EXPECT_EQ(IniPos(), 0);
+        EXPECT_TRUE(Back() == shown);
+        Turn();  // same tick: the change itself
+        EXPECT_EQ(lpVInfo->nPicturePos, 1);
+        EXPECT_EQ(lpVInfo->bWaiting, 1);
+        EXPECT_EQ(
+            vxtest::CompareSolidPlacement(DDBack, 240, 180, 160, 120, kBlue, kTolerance, "changed"),
+            "");
+    }
+}
+
+TEST_F(SlideshowTest, UnknownEffectShowsNothingWhileTheMusicPlays) {
+    UseMusic();
+    for (int effect : {2, -1, 255}) {
+        SCOPED_TRACE("effect " + std::to_string(effect));
+        Restart();
+        CloseMCI();
+        ReleaseMusicList();
+        rec.commands.clear();
+        SetPictures({{"a.bmp", vxtest::SolidBmp(320, 240, kRed)}});
+        lpVInfo->nEffect = effect;
+        DDBack->image.fill(Qt::white);  // the first turn's preparation clears it
+        for (int i = 0; i < 20; ++i) {
+            clock.Advance(1000);
+            Turn();
+        }
+        EXPECT_EQ(Plays(), 1);
+        EXPECT_EQ(lpVInfo->nPicturePos, -1);
+        EXPECT_EQ(IniPos(), -99);
+        EXPECT_EQ(lpVInfo->bWaiting, 0);
+        EXPECT_EQ(vxtest::CompareSolidPlacement(DDBack, 0, 0, 0, 0, {}, 0, "unknown-effect"), "");
+    }
+}
+
+TEST_F(SlideshowTest, AdvanceWrapsToTheStartAndRecordsThePosition) {
+    struct Case {
+        int start;
+        int count;
+        int expected;
+    };
+    const Case cases[] = {
+        {-1, 3, 0}, {0, 3, 1}, {1, 3, 2}, {2, 3, 0}, {57, 3, 0}, {-5, 3, 0}, {0, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("from " + std::to_string(c.start) + " of " + std::to_string(c.count));
+        lpVInfo->nPicturePos = c.start;
+        lpVInfo->nPictureCount = c.count;
+        AdvancePicturePos(lpVInfo);
+        EXPECT_EQ(lpVInfo->nPicturePos, c.expected);
+        EXPECT_EQ(IniPos(), c.expected);
+    }
+    lpVInfo->nPictureCount = 0;
+}
+
+// The position is in the INI file by the time the picture's file is opened: a FIFO in the list
+// lets the test look at the INI file at that very moment.
+TEST_F(SlideshowTest, PositionIsRecordedBeforeThePictureIsRead) {
+    StartDisplay();
+    SetPictures(
+        {{"a.bmp", vxtest::SolidBmp(32, 32, kRed)}, {"b.bmp", vxtest::SolidBmp(32, 32, kRed)}});
+    std::string fifo = dir / "c.jpg";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    paths.push_back(fifo);
+    SetPicturePaths();
+    lpVInfo->nPicturePos = 1;
+    lpVInfo->nEffect = 0;
+
+    std::atomic<int> seenAtOpen{-100};
+    std::thread reader([&] {
+        int fd = -1;
+        // A writer's non-blocking open succeeds only once the step has the FIFO open for reading.
+        vxtest::WaitUntil([&] {
+            fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            return fd >= 0;
+        });
+        if (fd < 0) return;
+        seenAtOpen = IniPos();
+        ::close(fd);
+    });
+    Turn();
+    reader.join();
+    EXPECT_EQ(seenAtOpen.load(), 2);
+    EXPECT_EQ(lpVInfo->nPicturePos, 2);
+    EXPECT_EQ(lpVInfo->bWaiting, 0) << "a FIFO is no picture";
+}
+
+TEST(IdleFade, GreyRisesToWhiteAndFallsBackOneLevelPerTurn) {
+    int nColor = 0;
+    int bIncFlag = 1;
+    for (int turn = 0; turn < 512; ++turn) {
+        // A triangle of period 510: 0..255 over 256 turns, then 254..1, then 0 again.
+        int phase = turn % 510;
+        int expected = phase <= 255 ? phase : 510 - phase;
+        ASSERT_EQ(nColor, expected) << "turn " << turn;
+        StepIdleColor(nColor, bIncFlag);
+    }
+}
+
+// The window set-up draws in the screen's 32-bit format, so every grey level is exact.
+TEST_F(SlideshowTest, IdleScreenIsBlackForThreeSecondsThenFadesTheText) {
+    UseMusic();
+    lpVInfo->nRunMode = MODE_PREVIEW;
+    ASSERT_EQ(DDInitWindow(hWnd), 1);
+    ASSERT_EQ(DDBack->image.depth(), 32);
+    DDBack->image.fill(Qt::white);
+    lpVInfo->nPictureCount = 0;
+    const uint32_t start = clock.now;
+
+    Turn();
+    EXPECT_EQ(vxtest::CompareSolidPlacement(DDBack, 0, 0, 0, 0, {}, 0, "idle-first"), "")
+        << "cleared black";
+    for (uint32_t at : {1000u, 2999u}) {
+        clock.now = start + at;
+        Turn();
+        EXPECT_EQ(vxtest::CompareSolidPlacement(DDBack, 0, 0, 0, 0, {}, 0, "idle-dark"), "")
+            << "at " << at;
+    }
+
+    // From 3000 ms on, one level per turn: 0, 1, ..., 255, 254, ...
+    clock.now = start + 3000;
+    auto brightest = [&] {
+        int level = 0;
+        for (int y = 0; y < 480; ++y) {
+            for (int x = 0; x < 640; ++x) {
+                QRgb p = DDBack->image.pixel(x, y);
+                EXPECT_TRUE(qRed(p) == qGreen(p) && qGreen(p) == qBlue(p))
+                    << "grey at " << x << "," << y;
+                level = std::max(level, qRed(p));
+            }
+        }
+        return level;
+    };
+    Turn();
+    EXPECT_EQ(brightest(), 0) << "the first level drawn is 0";
+    for (int level = 1; level <= 255; ++level) {
+        Turn();
+        if (level % 50 == 1 || level == 255) {
+            ASSERT_EQ(brightest(), level);
+        }
+    }
+
+    // The pixels the glyphs cover whole (white with all their neighbours), and where the two
+    // lines lie.
+    auto white = [&](int x, int y) { return qRed(DDBack->image.pixel(x, y)) == 255; };
+    std::vector<QPoint> inked;
+    QRect ink;
+    for (int y = 1; y < 479; ++y) {
+        for (int x = 1; x < 639; ++x) {
+            if (qRed(DDBack->image.pixel(x, y)) > 0) ink |= QRect(x, y, 1, 1);
+            bool whole = true;
+            for (int dy = -1; dy <= 1; ++dy) {
+                for (int dx = -1; dx <= 1; ++dx) whole = whole && white(x + dx, y + dy);
+            }
+            if (whole) inked.emplace_back(x, y);
+        }
+    }
+    ASSERT_GT(inked.size(), 200u);
+    EXPECT_GE(ink.left(), 100);
+    EXPECT_LT(ink.left(), 110);
+    EXPECT_GE(ink.top(), 240 - 15);
+    EXPECT_LE(ink.top(), 240);
+    EXPECT_GT(ink.bottom(), 240 + 15 + 10);
+    EXPECT_LE(ink.bottom(), 240 + 15 + 30);
+
+    // The text is drawn over itself: the covered pixels follow the level down and up again.
+    for (int turn = 256; turn < 512; ++turn) {
+        Turn();
+        int phase = turn % 510;
+        int level = phase <= 255 ? phase : 510 - phase;
+        for (const QPoint& p : inked) {
+            ASSERT_EQ(qRed(DDBack->image.pixel(p)), level)
+                << "turn " << turn << " at " << p.x() << "," << p.y();
+        }
+    }
+    // Nothing clears between turns: edges the glyphs cover in part still hold some of the
+    // brighter levels drawn before.
+    EXPECT_GT(brightest(), 1);
+    EXPECT_EQ(Plays(), 0) << "no music without pictures";
+    EXPECT_TRUE(rec.commands.empty());
+}
