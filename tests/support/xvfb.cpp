@@ -49,8 +49,10 @@ Xvfb::Xvfb(const std::string& screen) {
     if (pid_ == 0) {
         close(fds[0]);
         std::string fd = std::to_string(fds[1]);
+        // -noreset: without it the server resets whenever its last client leaves (the readiness
+        // check below is one), and a client connecting during the reset is refused.
         execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten",
-              "tcp", static_cast<char*>(nullptr));
+              "tcp", "-noreset", static_cast<char*>(nullptr));
         _exit(127);
     }
     close(fds[1]);
