@@ -9,41 +9,11 @@
 #include <vector>
 
 #include "support/test_support.h"
+#include "support/xvfb.h"
 
 namespace {
 
 constexpr const char* kTitle = "Vellora-DX の設定";
-
-// An Xvfb server on a free display for the life of the object.
-class XServer {
-public:
-    XServer() {
-        for (int number = 70 + getpid() % 50; number < 200; ++number) {
-            if (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number))) continue;
-            display_ = ":" + std::to_string(number);
-            server_ = vxtest::Spawn(
-                {"/usr/bin/Xvfb", display_, "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
-            std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
-            if (vxtest::WaitUntil(
-                    [&] { return std::filesystem::exists(socket) || !server_.Running(); }) &&
-                server_.Running()) {
-                return;
-            }
-        }
-        display_.clear();
-    }
-    ~XServer() {
-        if (server_.Running()) {
-            server_.Kill(SIGTERM);
-            server_.Wait();
-        }
-    }
-    const std::string& display() const { return display_; }
-
-private:
-    std::string display_;
-    vxtest::Child server_;
-};
 
 // Runs xdotool on the display, quietly (it prints the windows it finds, and complains when a
 // window it acted on goes away); its exit status.
@@ -75,8 +45,8 @@ class ConfigModeTest : public ::testing::TestWithParam<ConfigCase> {};
 
 TEST_P(ConfigModeTest, ShowsTheSettingsDialogAndEndsWithOne) {
     const ConfigCase& c = GetParam();
-    XServer server;
-    ASSERT_FALSE(server.display().empty()) << "no X server";
+    vxtest::Xvfb server("1024x768x24");
+    ASSERT_TRUE(server.ok()) << "no X server";
     vxtest::TempDir dir;
     // A copy of the program, so that its INI file lands in the temporary folder.
     std::string program = dir / "vellora-dx";
