@@ -14,7 +14,8 @@ namespace {
 
 constexpr const char* kTitle = "Vellora-DX の設定";
 
-// An Xvfb server on a free display for the life of the object.
+// An Xvfb server on a free display for the life of the object. It does not reset when its last
+// client goes (each xdotool run is one), since a program connecting during a reset is refused.
 class XServer {
 public:
     XServer() {
@@ -22,7 +23,7 @@ public:
             if (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number))) continue;
             display_ = ":" + std::to_string(number);
             server_ = vxtest::Spawn(
-                {"/usr/bin/Xvfb", display_, "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+                {"/usr/bin/Xvfb", display_, "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset"});
             std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
             if (vxtest::WaitUntil(
                     [&] { return std::filesystem::exists(socket) || !server_.Running(); }) &&
