@@ -49,8 +49,10 @@ Xvfb::Xvfb(const std::string& screen) {
     if (pid_ == 0) {
         close(fds[0]);
         std::string fd = std::to_string(fds[1]);
+        // -noreset: by default the server resets when its last client goes (our own check that
+        // it answers is one), and a program connecting during the reset is refused.
         execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten",
-              "tcp", static_cast<char*>(nullptr));
+              "tcp", "-noreset", static_cast<char*>(nullptr));
         _exit(127);
     }
     close(fds[1]);
