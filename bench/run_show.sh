@@ -99,19 +99,18 @@ wait_pos() {
   done
 }
 
-cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+# CPU time of all the threads of the process, in nanoseconds.
+cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{sum += $1} END {print sum}'; }
 
 # CPU of the running show over $1 seconds, in percent of one core.
 cpu_percent() {
-  local hz before after
-  hz=$(getconf CLK_TCK)
-  before=$(cpu_ticks "$show_pid")
-  local t0 t1
+  local before after t0 t1
+  before=$(cpu_ns "$show_pid")
   t0=$(date +%s%N)
   sleep "$1"
-  after=$(cpu_ticks "$show_pid")
+  after=$(cpu_ns "$show_pid")
   t1=$(date +%s%N)
-  python3 -c "print(f'{100.0 * ($after - $before) / $hz / (($t1 - $t0) / 1e9):.2f}')"
+  python3 -c "print(f'{100.0 * ($after - $before) / ($t1 - $t0):.2f}')"
 }
 
 start_show() {
