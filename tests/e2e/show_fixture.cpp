@@ -16,7 +16,9 @@ namespace vxe2e {
 namespace {
 
 // A failed request (a window gone or not mapped) is an answer, not a reason to end the tests.
-int IgnoreXError(Display* /*display*/, XErrorEvent* /*error*/) { return 0; }
+int IgnoreXError(Display* /*display*/, XErrorEvent* /*error*/) {
+    return 0;
+}
 
 struct DisplayCloser {
     void operator()(Display* display) const {
@@ -52,7 +54,9 @@ ShowProcess::~ShowProcess() {
     }
 }
 
-ShowProcess::ShowProcess(ShowProcess&& other) noexcept { *this = std::move(other); }
+ShowProcess::ShowProcess(ShowProcess&& other) noexcept {
+    *this = std::move(other);
+}
 
 ShowProcess& ShowProcess::operator=(ShowProcess&& other) noexcept {
     std::swap(pid_, other.pid_);
@@ -77,7 +81,8 @@ bool ShowProcess::EndsWithin(std::chrono::milliseconds deadline) {
 }
 
 std::chrono::milliseconds ShowProcess::Age() const {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started_);
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                 started_);
 }
 
 ShowFolder::ShowFolder() {
@@ -89,8 +94,12 @@ ShowFolder::ShowFolder() {
 
 void ShowFolder::WriteIni(const std::map<std::string, std::string>& keys) {
     std::map<std::string, std::string> all{
-        {"PICTURE_FOLDER", Pictures()}, {"DISPLAY_FILE_KIND", "6"}, {"DISPLAY_ORDER", "0"},
-        {"SOUND_MEDIA", "0"},           {"EFFECT", "0"},            {"CHANGE_SECOND", "60"},
+        {"PICTURE_FOLDER", Pictures()},
+        {"DISPLAY_FILE_KIND", "6"},
+        {"DISPLAY_ORDER", "0"},
+        {"SOUND_MEDIA", "0"},
+        {"EFFECT", "0"},
+        {"CHANGE_SECOND", "60"},
     };
     for (const auto& [key, value] : keys) all[key] = value;
     std::string text = "[SYSTEM]\n";
@@ -132,21 +141,26 @@ XServer::~XServer() {
 
 XServer* ShowTest::server_ = nullptr;
 
-void ShowTest::SetUpTestSuite() { server_ = new XServer(Screen()); }
+void ShowTest::SetUpTestSuite() {
+    server_ = new XServer(Screen());
+}
 
 void ShowTest::TearDownTestSuite() {
     delete server_;
     server_ = nullptr;
 }
 
-void ShowTest::SetUp() { ASSERT_TRUE(server_ != nullptr && server_->ok()) << "no X server"; }
+void ShowTest::SetUp() {
+    ASSERT_TRUE(server_ != nullptr && server_->ok()) << "no X server";
+}
 
 QImage Grab(const std::string& name, unsigned long window) {
     DisplayPtr display = OpenDisplay(name);
     if (!display) return {};
     Window target = window != 0 ? window : DefaultRootWindow(display.get());
     XWindowAttributes attributes{};
-    if (XGetWindowAttributes(display.get(), target, &attributes) == 0 || attributes.map_state != IsViewable) {
+    if (XGetWindowAttributes(display.get(), target, &attributes) == 0 ||
+        attributes.map_state != IsViewable) {
         return {};
     }
     XImage* image = XGetImage(display.get(), target, 0, 0, static_cast<unsigned>(attributes.width),
@@ -169,7 +183,9 @@ QImage Grab(const std::string& name, unsigned long window) {
     return result;
 }
 
-bool HasBrightPixel(const QImage& image, const QRect& area, int level) { return Brightest(image, area) > level; }
+bool HasBrightPixel(const QImage& image, const QRect& area, int level) {
+    return Brightest(image, area) > level;
+}
 
 int Brightest(const QImage& image, const QRect& area) {
     int best = 0;
@@ -184,15 +200,18 @@ int Brightest(const QImage& image, const QRect& area) {
 }
 
 std::string SaveForFailure(const QImage& image, const std::string& name) {
-    std::string path = (std::filesystem::temp_directory_path() / ("vx-e2e-" + name + ".png")).string();
-    if (image.isNull() || !image.save(QString::fromStdString(path))) return "(no image: " + name + ")";
+    std::string path =
+        (std::filesystem::temp_directory_path() / ("vx-e2e-" + name + ".png")).string();
+    if (image.isNull() || !image.save(QString::fromStdString(path)))
+        return "(no image: " + name + ")";
     return path;
 }
 
 int XDoTool(const std::string& display, const std::vector<std::string>& args) {
     std::string command = "exec /usr/bin/xdotool";
     for (const std::string& arg : args) command += " '" + arg + "'";
-    return vxtest::Spawn({"/bin/sh", "-c", command + " >/dev/null 2>&1"}, {{"DISPLAY", display}}).Wait();
+    return vxtest::Spawn({"/bin/sh", "-c", command + " >/dev/null 2>&1"}, {{"DISPLAY", display}})
+        .Wait();
 }
 
 unsigned long FindShowWindow(const std::string& name) {
@@ -209,7 +228,8 @@ unsigned long FindShowWindow(const std::string& name) {
         XWindowAttributes attributes{};
         char* title = nullptr;
         if (XGetWindowAttributes(display.get(), children[i], &attributes) == 0) continue;
-        if (attributes.map_state == IsViewable && XFetchName(display.get(), children[i], &title) != 0) {
+        if (attributes.map_state == IsViewable &&
+            XFetchName(display.get(), children[i], &title) != 0) {
             if (std::string(title) == "Vellora-DX") found = children[i];
             XFree(title);
         }
@@ -231,8 +251,8 @@ bool MovePointer(const std::string& name, int x, int y) {
         int winX = 0;
         int winY = 0;
         unsigned int mask = 0;
-        XQueryPointer(display.get(), DefaultRootWindow(display.get()), &root, &child, &rootX, &rootY, &winX, &winY,
-                      &mask);
+        XQueryPointer(display.get(), DefaultRootWindow(display.get()), &root, &child, &rootX,
+                      &rootY, &winX, &winY, &mask);
         return rootX == x && rootY == y;
     });
 }

@@ -27,13 +27,15 @@ TEST_F(ShowIdleTest, EmptyFolderShowsBlackThenTheTitleFadingIn) {
     folder.WriteIni({});
     ShowProcess show = folder.Start(Display(), {"/s"});
 
-    ASSERT_TRUE(vxtest::WaitUntil([&] { return FindShowWindow(Display()) != 0; }, std::chrono::seconds(3)))
+    ASSERT_TRUE(
+        vxtest::WaitUntil([&] { return FindShowWindow(Display()) != 0; }, std::chrono::seconds(3)))
         << "no show window";
     QImage shot = Grab(Display());
     std::chrono::milliseconds firstLook = show.Age();
     ASSERT_FALSE(shot.isNull());
-    EXPECT_FALSE(HasBrightPixel(shot, shot.rect(), 0)) << "not black " << firstLook.count() << " ms after start; "
-                                                       << SaveForFailure(shot, "idle-early");
+    EXPECT_FALSE(HasBrightPixel(shot, shot.rect(), 0))
+        << "not black " << firstLook.count() << " ms after start; "
+        << SaveForFailure(shot, "idle-early");
 
     int firstLevel = 0;
     ASSERT_TRUE(vxtest::WaitUntil(
@@ -47,7 +49,8 @@ TEST_F(ShowIdleTest, EmptyFolderShowsBlackThenTheTitleFadingIn) {
     EXPECT_GE(show.Age().count(), 3000) << "the text appeared before 3 s of black";
     EXPECT_TRUE(BrightestIsGrey(shot)) << SaveForFailure(shot, "idle-text");
     // The text sits at x 100 of the 640-pixel surface, so nothing is drawn left of it.
-    EXPECT_FALSE(HasBrightPixel(shot, QRect(0, 0, 150, shot.height()), 0)) << SaveForFailure(shot, "idle-text");
+    EXPECT_FALSE(HasBrightPixel(shot, QRect(0, 0, 150, shot.height()), 0))
+        << SaveForFailure(shot, "idle-text");
 
     // Fading in: it grows brighter.
     EXPECT_TRUE(vxtest::WaitUntil([&] {

@@ -39,7 +39,8 @@ protected:
     }
 
     void MoveTo(int x, int y) {
-        ASSERT_TRUE(MovePointer(Display(), x, y)) << "the pointer did not reach (" << x << ", " << y << ")";
+        ASSERT_TRUE(MovePointer(Display(), x, y))
+            << "the pointer did not reach (" << x << ", " << y << ")";
     }
 
     ShowFolder folder_;
@@ -51,7 +52,9 @@ struct EndingInput {
     std::vector<std::string> xdotool;
 };
 
-void PrintTo(const EndingInput& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const EndingInput& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const EndingInput kEndingInputs[] = {
     {"key_a", {"key", "a"}},
@@ -60,7 +63,8 @@ const EndingInput kEndingInputs[] = {
     {"right_click", {"click", "3"}},
 };
 
-class ShowEndingInputTest : public ShowInputTest, public ::testing::WithParamInterface<EndingInput> {};
+class ShowEndingInputTest : public ShowInputTest,
+                            public ::testing::WithParamInterface<EndingInput> {};
 
 TEST_P(ShowEndingInputTest, EndsTheShowWithOneWithinTwoSeconds) {
     ASSERT_NO_FATAL_FAILURE(StartShow());
@@ -78,7 +82,8 @@ TEST_F(ShowInputTest, FirstMoveOnlySetsTheReferenceAndThirtyOnePixelsEndTheShow)
     MoveTo(kReferenceX, kReferenceY);
     EXPECT_FALSE(show_.EndsWithin(std::chrono::seconds(1))) << "the first move ended the show";
     MoveTo(kReferenceX + 20, kReferenceY + 11);
-    ASSERT_TRUE(show_.EndsWithin(std::chrono::seconds(2))) << "a move of 20 + 11 px did not end the show";
+    ASSERT_TRUE(show_.EndsWithin(std::chrono::seconds(2)))
+        << "a move of 20 + 11 px did not end the show";
     EXPECT_EQ(show_.ExitStatus(), 1);
 }
 
@@ -88,10 +93,12 @@ TEST_F(ShowInputTest, ThirtyPixelsFromTheReferenceDoNotEndTheShow) {
     // The window system merges motion that queues up, so the next move waits for this one.
     EXPECT_FALSE(show_.EndsWithin(std::chrono::seconds(1))) << "the first move ended the show";
     MoveTo(kReferenceX + 20, kReferenceY + 10);
-    EXPECT_FALSE(show_.EndsWithin(std::chrono::seconds(1))) << "a move of 20 + 10 px ended the show";
+    EXPECT_FALSE(show_.EndsWithin(std::chrono::seconds(1)))
+        << "a move of 20 + 10 px ended the show";
     // One pixel further from the reference (not from the last point) is over the limit.
     MoveTo(kReferenceX + 20, kReferenceY + 11);
-    ASSERT_TRUE(show_.EndsWithin(std::chrono::seconds(2))) << "a total of 31 px did not end the show";
+    ASSERT_TRUE(show_.EndsWithin(std::chrono::seconds(2)))
+        << "a total of 31 px did not end the show";
     EXPECT_EQ(show_.ExitStatus(), 1);
 }
 

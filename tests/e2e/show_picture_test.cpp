@@ -43,13 +43,15 @@ struct Placement {
 };
 
 Placement PlacementOn(int width, int height) {
-    double scale = std::min(width / static_cast<double>(kAreaWidth), height / static_cast<double>(kAreaHeight));
+    double scale = std::min(width / static_cast<double>(kAreaWidth),
+                            height / static_cast<double>(kAreaHeight));
     return Placement{scale, static_cast<int>(std::lround((width - kAreaWidth * scale) / 2)),
                      static_cast<int>(std::lround((height - kAreaHeight * scale) / 2))};
 }
 
 bool Near(QRgb pixel, const QColor& colour) {
-    return std::abs(qRed(pixel) - colour.red()) <= kTolerance && std::abs(qGreen(pixel) - colour.green()) <= kTolerance &&
+    return std::abs(qRed(pixel) - colour.red()) <= kTolerance &&
+           std::abs(qGreen(pixel) - colour.green()) <= kTolerance &&
            std::abs(qBlue(pixel) - colour.blue()) <= kTolerance;
 }
 
@@ -63,7 +65,8 @@ bool NearEdgeOf(const QRect& area, int x, int y) {
 // caption, its two boxes, which are not compared); the first difference, or empty.
 std::string CompareWithPicture(const QImage& shot, const Placement& place, bool caption) {
     QRect picture = place.Map(kPictureRect);
-    QRect leftHalf = place.Map(QRect(kPictureRect.left(), kPictureRect.top(), kPictureWidth / 2, kPictureHeight));
+    QRect leftHalf = place.Map(
+        QRect(kPictureRect.left(), kPictureRect.top(), kPictureWidth / 2, kPictureHeight));
     QRect captionBox = place.Map(kCaptionBox);
     QRect counterBox = place.Map(kCounterBox);
     int differences = 0;
@@ -72,12 +75,14 @@ std::string CompareWithPicture(const QImage& shot, const Placement& place, bool 
         for (int x = 0; x < shot.width(); ++x) {
             if (NearEdgeOf(picture, x, y) || NearEdgeOf(leftHalf, x, y)) continue;
             if (caption && (captionBox.contains(x, y) || counterBox.contains(x, y))) continue;
-            QColor expected = !picture.contains(x, y) ? QColor(Qt::black) : leftHalf.contains(x, y) ? kLeft : kRight;
+            QColor expected = !picture.contains(x, y)   ? QColor(Qt::black)
+                              : leftHalf.contains(x, y) ? kLeft
+                                                        : kRight;
             QRgb actual = shot.pixel(x, y);
             if (Near(actual, expected)) continue;
             if (differences++ == 0) {
-                first << "at (" << x << ", " << y << ") expected " << expected.name().toStdString() << ", got "
-                      << QColor(actual).name().toStdString();
+                first << "at (" << x << ", " << y << ") expected " << expected.name().toStdString()
+                      << ", got " << QColor(actual).name().toStdString();
             }
         }
     }
@@ -93,7 +98,9 @@ struct PictureCase {
     bool caption;
 };
 
-void PrintTo(const PictureCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const PictureCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 // 1024 x 768 is the surface scaled by 1.6 exactly; 1280 x 1024 scales by 2 with bars of 32
 // pixels above and below.
@@ -109,7 +116,8 @@ TEST_P(ShowPictureTest, ShowsTheFirstPictureCentredWithinThreeSeconds) {
     XServer server(c.screen);
     ASSERT_TRUE(server.ok()) << "no X server";
     ShowFolder folder;
-    WriteHalvesBmp(folder.Pictures() + "/a-first.bmp", kPictureWidth, kPictureHeight, kLeft, kRight);
+    WriteHalvesBmp(folder.Pictures() + "/a-first.bmp", kPictureWidth, kPictureHeight, kLeft,
+                   kRight);
     WriteHalvesBmp(folder.Pictures() + "/b-second.bmp", 100, 100, Qt::green, Qt::green);
     std::map<std::string, std::string> keys{{"PRINT_FILENAME", c.caption ? "1" : "0"}};
     if (c.caption) {
@@ -121,7 +129,8 @@ TEST_P(ShowPictureTest, ShowsTheFirstPictureCentredWithinThreeSeconds) {
     ShowProcess show = folder.Start(server.display(), {"/s"});
 
     Placement place = PlacementOn(c.width, c.height);
-    QPoint leftCentre = place.Map(kPictureRect).center() - QPoint(static_cast<int>(kPictureWidth / 4 * place.scale), 0);
+    QPoint leftCentre = place.Map(kPictureRect).center() -
+                        QPoint(static_cast<int>(kPictureWidth / 4 * place.scale), 0);
     QImage shot;
     bool shown = vxtest::WaitUntil(
         [&] {
@@ -138,9 +147,12 @@ TEST_P(ShowPictureTest, ShowsTheFirstPictureCentredWithinThreeSeconds) {
     }));
     ASSERT_EQ(shot.size(), QSize(c.width, c.height));
     std::string difference = CompareWithPicture(shot, place, c.caption);
-    EXPECT_TRUE(difference.empty()) << difference << "; screenshot " << SaveForFailure(shot, c.name);
-    EXPECT_EQ(HasBrightPixel(shot, place.Map(kCaptionBox)), c.caption) << SaveForFailure(shot, c.name);
-    EXPECT_EQ(HasBrightPixel(shot, place.Map(kCounterBox)), c.caption) << SaveForFailure(shot, c.name);
+    EXPECT_TRUE(difference.empty())
+        << difference << "; screenshot " << SaveForFailure(shot, c.name);
+    EXPECT_EQ(HasBrightPixel(shot, place.Map(kCaptionBox)), c.caption)
+        << SaveForFailure(shot, c.name);
+    EXPECT_EQ(HasBrightPixel(shot, place.Map(kCounterBox)), c.caption)
+        << SaveForFailure(shot, c.name);
     EXPECT_FALSE(show.EndsWithin(std::chrono::milliseconds(0))) << "the show ended by itself";
 }
 

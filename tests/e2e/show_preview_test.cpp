@@ -22,8 +22,9 @@ public:
     explicit Pane(const std::string& name) : display_(XOpenDisplay(name.c_str())) {
         if (display_ == nullptr) return;
         int screen = DefaultScreen(display_);
-        window_ = XCreateSimpleWindow(display_, RootWindow(display_, screen), 0, 0, kPaneWidth, kPaneHeight, 0,
-                                      BlackPixel(display_, screen), BlackPixel(display_, screen));
+        window_ = XCreateSimpleWindow(display_, RootWindow(display_, screen), 0, 0, kPaneWidth,
+                                      kPaneHeight, 0, BlackPixel(display_, screen),
+                                      BlackPixel(display_, screen));
         XMapWindow(display_, window_);
         XSync(display_, False);
     }
@@ -42,7 +43,8 @@ private:
 };
 
 bool Near(QRgb pixel, const QColor& colour) {
-    return std::abs(qRed(pixel) - colour.red()) <= kTolerance && std::abs(qGreen(pixel) - colour.green()) <= kTolerance &&
+    return std::abs(qRed(pixel) - colour.red()) <= kTolerance &&
+           std::abs(qGreen(pixel) - colour.green()) <= kTolerance &&
            std::abs(qBlue(pixel) - colour.blue()) <= kTolerance;
 }
 
@@ -65,10 +67,13 @@ TEST_F(ShowPreviewTest, DrawsIntoTheParentAndClosesOnEscapeButNotOnAClick) {
                    Near(shot.pixel(kPaneWidth * 3 / 4, kPaneHeight / 2), Qt::blue);
         },
         std::chrono::seconds(5));
-    ASSERT_TRUE(drawn) << "the picture did not appear in the pane; " << SaveForFailure(shot, "preview");
+    ASSERT_TRUE(drawn) << "the picture did not appear in the pane; "
+                       << SaveForFailure(shot, "preview");
     // 480 x 240 fitted to 320 wide is 160 high, centred: black bands of 40 above and below.
-    EXPECT_FALSE(HasBrightPixel(shot, QRect(0, 0, kPaneWidth, 36))) << SaveForFailure(shot, "preview");
-    EXPECT_FALSE(HasBrightPixel(shot, QRect(0, kPaneHeight - 36, kPaneWidth, 36))) << SaveForFailure(shot, "preview");
+    EXPECT_FALSE(HasBrightPixel(shot, QRect(0, 0, kPaneWidth, 36)))
+        << SaveForFailure(shot, "preview");
+    EXPECT_FALSE(HasBrightPixel(shot, QRect(0, kPaneHeight - 36, kPaneWidth, 36)))
+        << SaveForFailure(shot, "preview");
 
     unsigned long child = FirstChild(Display(), pane.id());
     ASSERT_NE(child, 0UL) << "no window inside the pane";
