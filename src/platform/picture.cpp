@@ -227,9 +227,9 @@ struct Prefetched {
     FileStamp stamp;
 };
 
-Prefetched PrefetchNow(const std::string& path, SizeForPicture sizeFor) {
+Prefetched PrefetchNow(const std::string& path, FileStamp stamp, SizeForPicture sizeFor) {
     Prefetched result;
-    result.stamp = StampOf(path);
+    result.stamp = stamp;
     std::string bytes;
     if (!result.stamp.ok || !ReadFileExactly(path, bytes)) return result;
     Picture* picture = Open(std::move(bytes));
@@ -273,7 +273,8 @@ void Prefetch(const std::string& path, SizeForPicture sizeFor) {
     std::lock_guard<std::mutex> hold(slot.lock);
     slot.Drop();
     slot.path = path;
-    slot.pending = std::async(std::launch::async, PrefetchNow, path, sizeFor);
+    // Stamped now: a file changed from here on no longer matches, whenever the worker reads it.
+    slot.pending = std::async(std::launch::async, PrefetchNow, path, StampOf(path), sizeFor);
 }
 
 Picture* TakePrefetched(const std::string& path) {
