@@ -49,6 +49,24 @@ void BlankSlot(gdi::DeviceContext* hDC, int nWidth, int nHeight) {
     gdi::SelectObject(hDC, hOldBrush);
 }
 
+// Decodes the picture after this one in the background while this one is shown, so that the
+// next change does not wait for the decoder (a large photo takes a tenth of a second and more,
+// which would lengthen the hold). The next change still reads the file itself when the
+// prefetch did not get it, and skips it as before when it does not load.
+void PrefetchNextPicture(int cw, int ch) {
+    VINFO* lpVInfo = GetVInfo();
+    if (lpVInfo->nPictureCount <= 0 || lpVInfo->lpPictureList == nullptr) return;
+    int nNext = lpVInfo->nPicturePos + 1;
+    if (nNext < 0 || nNext >= lpVInfo->nPictureCount) nNext = 0;
+    const char* lpszNext = lpVInfo->lpPictureList[nNext];
+    if (lpszNext == nullptr || lpszNext[0] == '\0') return;
+    picture::Prefetch(lpszNext, [cw, ch](int w, int h, int& cx, int& cy) {
+        Placement place = PlacePicture(cw, ch, w, h);
+        cx = place.cx;
+        cy = place.cy;
+    });
+}
+
 bool ValidSlot(int n) { return lpPictureSlot != nullptr && n >= 0 && n < nPictureSlotCount; }
 
 }  // namespace
@@ -75,8 +93,8 @@ int LoadPictureFromFile(const char* lpszFileName, picture::Picture** lplpPicture
 int DDLoadPicture(HWND hWnd, int n, const char* lpszFileName, int* lpX, int* lpY, int* lpWidth, int* lpHeight) {
     if (lpszFileName == nullptr || lpszFileName[0] == '\0') return 1;
     if (!ValidSlot(n)) return 0;
-    picture::Picture* lpPicture = nullptr;
-    if (!LoadPictureFromFile(lpszFileName, &lpPicture)) return 0;
+    picture::Picture* lpPicture = picture::TakePrefetched(lpszFileName);
+    if (lpPicture == nullptr && !LoadPictureFromFile(lpszFileName, &lpPicture)) return 0;
     DebugTrace("DDLoadPicture : LoadPictureFromFile OK");
     int cw = 0;
     int ch = 0;
@@ -109,6 +127,7 @@ int DDLoadPicture(HWND hWnd, int n, const char* lpszFileName, int* lpX, int* lpY
         std::strncpy(lpszSlotName, lpszFileName, MAX_PATH_BUFFER - 1);
         lpszSlotName[MAX_PATH_BUFFER - 1] = '\0';
     }
+    PrefetchNextPicture(cw, ch);
     return 1;
 }
 

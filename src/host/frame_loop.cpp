@@ -1,5 +1,8 @@
 #include "host/frame_loop.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "display/dd_objects.h"
 #include "display/slideshow.h"
 #include "host/host_services.h"
@@ -19,6 +22,8 @@ FrameCalls ShowFrameCalls(HWND hWnd) {
 void RunFrameLoop(const FrameCalls& calls) {
     using platform::clock::Tick;
     const int nPeriod = GetVInfo()->nFramePeriod;
+    // VX_FRAME_LOG set: one line per drawing turn on standard error, for the benchmarks.
+    const bool bFrameLog = std::getenv("VX_FRAME_LOG") != nullptr;
     uint32_t dwStart = Tick();
     for (;;) {
         platform::Message msg;
@@ -32,6 +37,7 @@ void RunFrameLoop(const FrameCalls& calls) {
                        DDObject != nullptr, GetVInfo()->hWnd != nullptr);
             continue;
         }
+        if (bFrameLog) std::fprintf(stderr, "VX_FRAME %u\n", Tick());
         calls.step();
         calls.present();
         // The start mark is taken before the sleep, so the sleep counts into the next frame

@@ -329,7 +329,12 @@ void ComposeFrame(QPainter& painter, const QSize& area, const QImage& frame) {
     QSize fitted = frame.size().scaled(area, Qt::KeepAspectRatio);
     QRect into(QPoint((area.width() - fitted.width()) / 2, (area.height() - fitted.height()) / 2), fitted);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    painter.drawImage(into, frame);
+    // Scaling smoothly from 16 bits a pixel takes three times as long as converting first.
+    if (frame.format() == QImage::Format_RGB16) {
+        painter.drawImage(into, frame.convertToFormat(QImage::Format_RGB32));
+    } else {
+        painter.drawImage(into, frame);
+    }
 }
 
 }  // namespace platform::display

@@ -11,6 +11,8 @@
 #include <QImageReader>
 #include <QPainter>
 #include <cerrno>
+#include <future>
+#include <mutex>
 
 #include "platform/gdi_objects.h"
 
@@ -22,6 +24,7 @@ struct Picture {
     QSize stored;          // as the file stores it
     bool turned = false;   // the orientation tag turns it by 90 degrees
     QImage decoded;
+    QSize decodedFor;      // the size asked of Decode for `decoded`
 };
 
 namespace {
@@ -154,6 +157,7 @@ void NaturalSize(const Picture* picture, int& width, int& height) {
 bool Decode(Picture* picture, int width, int height) {
     if (picture == nullptr) return false;
     if (!picture->decoded.isNull() && !IsJpeg(picture)) return true;  // decoded whole already
+    if (!picture->decoded.isNull() && picture->decodedFor == QSize(width, height)) return true;
     picture->decoded = QImage();
     QSize wanted = picture->turned ? QSize(height, width) : QSize(width, height);
     QSize size = picture->stored;
@@ -174,6 +178,7 @@ bool Decode(Picture* picture, int width, int height) {
     QImage image;
     if (!reader.read(&image) || image.isNull()) return false;
     picture->decoded = std::move(image);
+    picture->decodedFor = QSize(width, height);
     return true;
 }
 
@@ -193,5 +198,96 @@ bool Draw(Picture* picture, gdi::DeviceContext* dc, int x, int y, int width, int
 }
 
 void Release(Picture* picture) { delete picture; }
+
+namespace {
+
+// What identifies the file's content without reading it again.
+struct FileStamp {
+    bool ok = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+    bool operator==(const FileStamp& other) const {
+        return ok && other.ok && device == other.device && inode == other.inode && size == other.size &&
+               modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec;
+    }
+};
+
+FileStamp StampOf(const std::string& path) {
+    struct stat st{};
+    FileStamp stamp;
+    if (::stat(path.c_str(), &st) != 0) return stamp;
+    stamp = FileStamp{true, st.st_dev, st.st_ino, st.st_size, st.st_mtim};
+    return stamp;
+}
+
+struct Prefetched {
+    Picture* picture = nullptr;
+    FileStamp stamp;
+};
+
+Prefetched PrefetchNow(const std::string& path, FileStamp stamp, SizeForPicture sizeFor) {
+    Prefetched result;
+    result.stamp = stamp;
+    std::string bytes;
+    if (!result.stamp.ok || !ReadFileExactly(path, bytes)) return result;
+    Picture* picture = Open(std::move(bytes));
+    if (picture == nullptr) return result;
+    int naturalWidth = 0;
+    int naturalHeight = 0;
+    NaturalSize(picture, naturalWidth, naturalHeight);
+    int width = 0;
+    int height = 0;
+    sizeFor(naturalWidth, naturalHeight, width, height);
+    if (width <= 0 || height <= 0 || !Decode(picture, width, height)) {
+        Release(picture);
+        return result;
+    }
+    result.picture = picture;
+    return result;
+}
+
+// The one prefetch in flight or done; its picture is freed when dropped or at exit.
+struct PrefetchSlot {
+    std::mutex lock;
+    std::string path;
+    std::future<Prefetched> pending;
+    ~PrefetchSlot() { Drop(); }
+    void Drop() {
+        if (pending.valid()) Release(pending.get().picture);
+        path.clear();
+    }
+};
+
+PrefetchSlot& Slot() {
+    static PrefetchSlot slot;
+    return slot;
+}
+
+}  // namespace
+
+void Prefetch(const std::string& path, SizeForPicture sizeFor) {
+    if (path.empty() || !sizeFor) return;
+    PrefetchSlot& slot = Slot();
+    std::lock_guard<std::mutex> hold(slot.lock);
+    slot.Drop();
+    slot.path = path;
+    // Stamped now: a file changed from here on no longer matches, whenever the worker reads it.
+    slot.pending = std::async(std::launch::async, PrefetchNow, path, StampOf(path), sizeFor);
+}
+
+Picture* TakePrefetched(const std::string& path) {
+    PrefetchSlot& slot = Slot();
+    std::lock_guard<std::mutex> hold(slot.lock);
+    if (!slot.pending.valid() || slot.path != path) return nullptr;
+    Prefetched done = slot.pending.get();
+    slot.path.clear();
+    if (done.picture != nullptr && !(done.stamp == StampOf(path))) {
+        Release(done.picture);
+        return nullptr;
+    }
+    return done.picture;
+}
 
 }  // namespace platform::picture

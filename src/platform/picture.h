@@ -2,6 +2,7 @@
 // drawing, scaled down smoothly, into a device context.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "platform/gdi.h"
@@ -32,6 +33,19 @@ bool Draw(Picture* picture, gdi::DeviceContext* dc, int x, int y, int width, int
 
 // Frees the picture and its bytes; nullptr is ignored.
 void Release(Picture* picture);
+
+// The size a picture of the natural size is decoded at (its placement in the drawing area).
+using SizeForPicture = std::function<void(int naturalWidth, int naturalHeight, int& width, int& height)>;
+
+// Reads, opens and decodes the file in the background, at the size the function gives, so that
+// a later TakePrefetched of the same path finds it ready. One at a time: a prefetch not yet
+// taken is dropped.
+void Prefetch(const std::string& path, SizeForPicture sizeFor);
+
+// The picture prefetched from the path, decoded, when the file is still the one that was read
+// (same size, time and inode); waits for a prefetch still running. nullptr otherwise (nothing
+// is kept then, and the caller reads the file itself).
+Picture* TakePrefetched(const std::string& path);
 
 // The most memory the decoded pixels of one picture may take.
 constexpr long long kMaxDecodedBytes = 256LL * 1024 * 1024;

@@ -1,6 +1,7 @@
 // The native windows of the show: the full-screen window and the preview's child window.
 #include <QGuiApplication>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QScreen>
 #include <vector>
 
@@ -56,7 +57,9 @@ void Attach(Window* record, ShowWindow* native, QWindow* foreignParent) {
 
 }  // namespace
 
-ShowWindow::ShowWindow(platform::Window* record, QWindow* parent) : QRasterWindow(parent), record_(record) {
+ShowWindow::ShowWindow(platform::Window* record, QWindow* parent)
+    : QWindow(parent), record_(record), store_(this) {
+    setSurfaceType(QSurface::RasterSurface);
     LiveWindows().push_back(this);
 }
 
@@ -64,18 +67,36 @@ ShowWindow::~ShowWindow() { std::erase(LiveWindows(), this); }
 
 void ShowWindow::Present(const QImage& frame) {
     frame_ = frame;
-    update();
+    Render();
 }
 
-void ShowWindow::paintEvent(QPaintEvent* /*event*/) {
-    // Also on every expose, so the screen always shows the last presented frame.
-    QPainter painter(this);
-    display::ComposeFrame(painter, size(), frame_);
+void ShowWindow::Render() {
+    if (!isExposed()) return;
+    QRect area(QPoint(0, 0), size());
+    if (store_.size() != size()) store_.resize(size());
+    store_.beginPaint(area);
+    {
+        QPainter painter(store_.paintDevice());
+        display::ComposeFrame(painter, size(), frame_);
+    }
+    store_.endPaint();
+    store_.flush(area);
 }
+
+void ShowWindow::exposeEvent(QExposeEvent* /*event*/) {
+    // Also on every expose, so the screen always shows the last presented frame.
+    Render();
+}
+
+void ShowWindow::resizeEvent(QResizeEvent* /*event*/) { store_.resize(size()); }
 
 bool ShowWindow::event(QEvent* event) {
     if (TranslateInput(record_, event)) return true;
-    return QRasterWindow::event(event);
+    if (event->type() == QEvent::UpdateRequest) {
+        Render();
+        return true;
+    }
+    return QWindow::event(event);
 }
 
 Window* CreateFullScreen(WindowProc proc, const char* title) {

@@ -1,8 +1,9 @@
 // The native show window: a Qt window that shows the frames presented to it.
 #pragma once
 
+#include <QBackingStore>
 #include <QImage>
-#include <QRasterWindow>
+#include <QWindow>
 
 namespace platform {
 struct Window;
@@ -11,20 +12,27 @@ class QEvent;
 
 namespace platform::window {
 
-class ShowWindow : public QRasterWindow {
+// Painted through its own backing store, at once when a frame is presented: a repaint left to
+// the event loop would wait for the frame loop's sleep, and its cost would fall outside the turn
+// that the frame loop measures.
+class ShowWindow : public QWindow {
 public:
     explicit ShowWindow(platform::Window* record, QWindow* parent = nullptr);
     ~ShowWindow() override;
-    // Keeps the frame and repaints the window with it.
+    // Keeps the frame and shows it on the screen before returning (once the window is exposed).
     void Present(const QImage& frame);
     const QImage& Frame() const { return frame_; }
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
+    void exposeEvent(QExposeEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     bool event(QEvent* event) override;
 
 private:
+    void Render();
+
     platform::Window* record_;
+    QBackingStore store_;
     QImage frame_;
 };
 

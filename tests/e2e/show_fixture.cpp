@@ -1,0 +1,298 @@
+#include "e2e/show_fixture.h"
+
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <QPainter>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+// Xlib after Qt: its macros clash with Qt's names.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace vxe2e {
+namespace {
+
+// A failed request (a window gone or not mapped) is an answer, not a reason to end the tests.
+int IgnoreXError(Display* /*display*/, XErrorEvent* /*error*/) {
+    return 0;
+}
+
+struct DisplayCloser {
+    void operator()(Display* display) const {
+        if (display != nullptr) XCloseDisplay(display);
+    }
+};
+using DisplayPtr = std::unique_ptr<Display, DisplayCloser>;
+
+DisplayPtr OpenDisplay(const std::string& name) {
+    static bool handlerSet = false;
+    if (!handlerSet) {
+        XSetErrorHandler(IgnoreXError);
+        handlerSet = true;
+    }
+    return DisplayPtr(XOpenDisplay(name.c_str()));
+}
+
+int Shift(unsigned long mask) {
+    int shift = 0;
+    while (mask != 0 && (mask & 1) == 0) {
+        mask >>= 1;
+        ++shift;
+    }
+    return shift;
+}
+
+}  // namespace
+
+ShowProcess::~ShowProcess() {
+    if (pid_ > 0 && !ended_) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+}
+
+ShowProcess::ShowProcess(ShowProcess&& other) noexcept {
+    *this = std::move(other);
+}
+
+ShowProcess& ShowProcess::operator=(ShowProcess&& other) noexcept {
+    std::swap(pid_, other.pid_);
+    std::swap(ended_, other.ended_);
+    std::swap(status_, other.status_);
+    std::swap(started_, other.started_);
+    return *this;
+}
+
+bool ShowProcess::EndsWithin(std::chrono::milliseconds deadline) {
+    if (pid_ <= 0) return false;
+    return vxtest::WaitUntil(
+        [&] {
+            if (ended_) return true;
+            int status = 0;
+            if (waitpid(pid_, &status, WNOHANG) != pid_) return false;
+            ended_ = true;
+            status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            return true;
+        },
+        deadline);
+}
+
+std::chrono::milliseconds ShowProcess::Age() const {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                 started_);
+}
+
+ShowFolder::ShowFolder() {
+    vxtest::MakeDirs(Pictures());
+    std::filesystem::copy_file(VX_BINARY, dir_ / "vellora-dx");
+    std::filesystem::create_directory(dir_ / "run");
+    std::filesystem::permissions(dir_ / "run", std::filesystem::perms::owner_all);
+}
+
+void ShowFolder::WriteIni(const std::map<std::string, std::string>& keys) {
+    std::map<std::string, std::string> all{
+        {"PICTURE_FOLDER", Pictures()},
+        {"DISPLAY_FILE_KIND", "6"},
+        {"DISPLAY_ORDER", "0"},
+        {"SOUND_MEDIA", "0"},
+        {"EFFECT", "0"},
+        {"CHANGE_SECOND", "60"},
+    };
+    for (const auto& [key, value] : keys) all[key] = value;
+    std::string text = "[SYSTEM]\n";
+    for (const auto& [key, value] : all) text += key + "=" + value + "\n";
+    vxtest::WriteFile(dir_ / "vellora-dx.ini", text);
+}
+
+std::string ShowFolder::IniValue(const std::string& key) const {
+    std::istringstream lines(vxtest::ReadFile(dir_ / "vellora-dx.ini"));
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.rfind(key + "=", 0) == 0) return line.substr(key.size() + 1);
+    }
+    return {};
+}
+
+ShowProcess ShowFolder::Start(const std::string& display, const std::vector<std::string>& args) {
+    std::vector<std::string> argv{dir_ / "vellora-dx"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    vxtest::Child child = vxtest::Spawn(argv, {{"DISPLAY", display},
+                                               {"QT_QPA_PLATFORM", "xcb"},
+                                               {"SDL_AUDIODRIVER", "dummy"},
+                                               {"XDG_RUNTIME_DIR", dir_ / "run"}});
+    return ShowProcess(child.pid);
+}
+
+XServer::XServer(const std::string& screen) : server_(screen) {
+    // The server's own check of it closed its connection, so the server may be resetting now.
+    if (!server_.ok()) return;
+    vxtest::WaitUntil([&] {
+        keeper_ = OpenDisplay(server_.display()).release();
+        return keeper_ != nullptr;
+    });
+}
+
+XServer::~XServer() {
+    if (keeper_ != nullptr) XCloseDisplay(static_cast<Display*>(keeper_));
+}
+
+XServer* ShowTest::server_ = nullptr;
+
+void ShowTest::SetUpTestSuite() {
+    server_ = new XServer(Screen());
+}
+
+void ShowTest::TearDownTestSuite() {
+    delete server_;
+    server_ = nullptr;
+}
+
+void ShowTest::SetUp() {
+    ASSERT_TRUE(server_ != nullptr && server_->ok()) << "no X server";
+}
+
+QImage Grab(const std::string& name, unsigned long window) {
+    DisplayPtr display = OpenDisplay(name);
+    if (!display) return {};
+    Window target = window != 0 ? window : DefaultRootWindow(display.get());
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(display.get(), target, &attributes) == 0 ||
+        attributes.map_state != IsViewable) {
+        return {};
+    }
+    XImage* image = XGetImage(display.get(), target, 0, 0, static_cast<unsigned>(attributes.width),
+                              static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+    if (image == nullptr) return {};
+    QImage result(image->width, image->height, QImage::Format_RGB32);
+    int redShift = Shift(image->red_mask);
+    int greenShift = Shift(image->green_mask);
+    int blueShift = Shift(image->blue_mask);
+    for (int y = 0; y < image->height; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(result.scanLine(y));
+        for (int x = 0; x < image->width; ++x) {
+            unsigned long pixel = XGetPixel(image, x, y);
+            row[x] = qRgb(static_cast<int>((pixel & image->red_mask) >> redShift),
+                          static_cast<int>((pixel & image->green_mask) >> greenShift),
+                          static_cast<int>((pixel & image->blue_mask) >> blueShift));
+        }
+    }
+    XDestroyImage(image);
+    return result;
+}
+
+bool HasBrightPixel(const QImage& image, const QRect& area, int level) {
+    return Brightest(image, area) > level;
+}
+
+int Brightest(const QImage& image, const QRect& area) {
+    int best = 0;
+    QRect inside = area.intersected(image.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            QRgb pixel = image.pixel(x, y);
+            best = std::max({best, qRed(pixel), qGreen(pixel), qBlue(pixel)});
+        }
+    }
+    return best;
+}
+
+std::string SaveForFailure(const QImage& image, const std::string& name) {
+    std::string path =
+        (std::filesystem::temp_directory_path() / ("vx-e2e-" + name + ".png")).string();
+    if (image.isNull() || !image.save(QString::fromStdString(path)))
+        return "(no image: " + name + ")";
+    return path;
+}
+
+int XDoTool(const std::string& display, const std::vector<std::string>& args) {
+    std::string command = "exec /usr/bin/xdotool";
+    for (const std::string& arg : args) command += " '" + arg + "'";
+    return vxtest::Spawn({"/bin/sh", "-c", command + " >/dev/null 2>&1"}, {{"DISPLAY", display}})
+        .Wait();
+}
+
+unsigned long FindShowWindow(const std::string& name) {
+    DisplayPtr display = OpenDisplay(name);
+    if (!display) return 0;
+    Window root = DefaultRootWindow(display.get());
+    Window rootReturn = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    unsigned long found = 0;
+    if (XQueryTree(display.get(), root, &rootReturn, &parent, &children, &count) == 0) return 0;
+    for (unsigned int i = 0; i < count && found == 0; ++i) {
+        XWindowAttributes attributes{};
+        char* title = nullptr;
+        if (XGetWindowAttributes(display.get(), children[i], &attributes) == 0) continue;
+        if (attributes.map_state == IsViewable &&
+            XFetchName(display.get(), children[i], &title) != 0) {
+            if (std::string(title) == "Vellora-DX") found = children[i];
+            XFree(title);
+        }
+    }
+    if (children != nullptr) XFree(children);
+    return found;
+}
+
+bool MovePointer(const std::string& name, int x, int y) {
+    // xdotool's own --sync never returns when the pointer is already there.
+    if (XDoTool(name, {"mousemove", std::to_string(x), std::to_string(y)}) != 0) return false;
+    DisplayPtr display = OpenDisplay(name);
+    if (!display) return false;
+    return vxtest::WaitUntil([&] {
+        Window root = 0;
+        Window child = 0;
+        int rootX = -1;
+        int rootY = -1;
+        int winX = 0;
+        int winY = 0;
+        unsigned int mask = 0;
+        XQueryPointer(display.get(), DefaultRootWindow(display.get()), &root, &child, &rootX,
+                      &rootY, &winX, &winY, &mask);
+        return rootX == x && rootY == y;
+    });
+}
+
+unsigned long FocusedWindow(const std::string& name) {
+    DisplayPtr display = OpenDisplay(name);
+    if (!display) return 0;
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(display.get(), &focus, &revert);
+    return focus > PointerRoot ? focus : 0;
+}
+
+void FocusWindow(const std::string& name, unsigned long window) {
+    DisplayPtr display = OpenDisplay(name);
+    if (!display) return;
+    XSetInputFocus(display.get(), window, RevertToParent, CurrentTime);
+    XSync(display.get(), False);
+}
+
+unsigned long FirstChild(const std::string& name, unsigned long window) {
+    DisplayPtr display = OpenDisplay(name);
+    if (!display) return 0;
+    Window rootReturn = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display.get(), window, &rootReturn, &parent, &children, &count) == 0) return 0;
+    unsigned long first = count > 0 ? children[0] : 0;
+    if (children != nullptr) XFree(children);
+    return first;
+}
+
+void WriteHalvesBmp(const std::string& path, int width, int height, QColor left, QColor right) {
+    QImage image(width, height, QImage::Format_RGB888);
+    QPainter painter(&image);
+    painter.fillRect(0, 0, width / 2, height, left);
+    painter.fillRect(width / 2, 0, width - width / 2, height, right);
+    painter.end();
+    ASSERT_TRUE(image.save(QString::fromStdString(path), "BMP")) << path;
+}
+
+}  // namespace vxe2e

@@ -1,0 +1,197 @@
+// The full-screen show of the real program: the first picture of the folder appears centred and
+// scaled to the screen with its aspect kept, the caption appears when enabled, and the position
+// in the INI file advances at each change.
+#include <QColor>
+#include <QImage>
+#include <QRect>
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+
+#include "e2e/show_fixture.h"
+#include "support/music_fixtures.h"
+
+namespace vxe2e {
+namespace {
+
+constexpr int kAreaWidth = 640;
+constexpr int kAreaHeight = 480;
+// The first picture: 360 x 200, placed at (140, 140) of the 640 x 480 back surface.
+constexpr int kPictureWidth = 360;
+constexpr int kPictureHeight = 200;
+const QRect kPictureRect(140, 140, kPictureWidth, kPictureHeight);
+// Where the caption line and the counter are drawn, on the back surface: well clear of the picture.
+const QRect kCaptionBox(0, 0, 320, 48);
+const QRect kCounterBox(440, 440, 200, 40);
+const QColor kLeft(255, 0, 0);
+const QColor kRight(0, 0, 255);
+constexpr int kTolerance = 24;
+// Pixels this close to an edge of a colour are blended by the smooth scaling and not compared.
+constexpr int kEdge = 3;
+
+// The back surface's place on a screen: scaled with its aspect kept, centred between black bars.
+struct Placement {
+    double scale;
+    int left;
+    int top;
+    QRect Map(const QRect& area) const {
+        return QRect(QPoint(left + static_cast<int>(std::lround(area.left() * scale)),
+                            top + static_cast<int>(std::lround(area.top() * scale))),
+                     QPoint(left + static_cast<int>(std::lround((area.right() + 1) * scale)) - 1,
+                            top + static_cast<int>(std::lround((area.bottom() + 1) * scale)) - 1));
+    }
+};
+
+Placement PlacementOn(int width, int height) {
+    double scale = std::min(width / static_cast<double>(kAreaWidth),
+                            height / static_cast<double>(kAreaHeight));
+    return Placement{scale, static_cast<int>(std::lround((width - kAreaWidth * scale) / 2)),
+                     static_cast<int>(std::lround((height - kAreaHeight * scale) / 2))};
+}
+
+bool Near(QRgb pixel, const QColor& colour) {
+    return std::abs(qRed(pixel) - colour.red()) <= kTolerance &&
+           std::abs(qGreen(pixel) - colour.green()) <= kTolerance &&
+           std::abs(qBlue(pixel) - colour.blue()) <= kTolerance;
+}
+
+bool NearEdgeOf(const QRect& area, int x, int y) {
+    QRect outer = area.adjusted(-kEdge, -kEdge, kEdge, kEdge);
+    QRect inner = area.adjusted(kEdge, kEdge, -kEdge, -kEdge);
+    return outer.contains(x, y) && !inner.contains(x, y);
+}
+
+// Compares the screenshot with black everywhere but the picture's two halves (and, with the
+// caption, its two boxes, which are not compared); the first difference, or empty.
+std::string CompareWithPicture(const QImage& shot, const Placement& place, bool caption) {
+    QRect picture = place.Map(kPictureRect);
+    QRect leftHalf = place.Map(
+        QRect(kPictureRect.left(), kPictureRect.top(), kPictureWidth / 2, kPictureHeight));
+    QRect captionBox = place.Map(kCaptionBox);
+    QRect counterBox = place.Map(kCounterBox);
+    int differences = 0;
+    std::ostringstream first;
+    for (int y = 0; y < shot.height(); ++y) {
+        for (int x = 0; x < shot.width(); ++x) {
+            if (NearEdgeOf(picture, x, y) || NearEdgeOf(leftHalf, x, y)) continue;
+            if (caption && (captionBox.contains(x, y) || counterBox.contains(x, y))) continue;
+            QColor expected = !picture.contains(x, y)   ? QColor(Qt::black)
+                              : leftHalf.contains(x, y) ? kLeft
+                                                        : kRight;
+            QRgb actual = shot.pixel(x, y);
+            if (Near(actual, expected)) continue;
+            if (differences++ == 0) {
+                first << "at (" << x << ", " << y << ") expected " << expected.name().toStdString()
+                      << ", got " << QColor(actual).name().toStdString();
+            }
+        }
+    }
+    if (differences == 0) return {};
+    return std::to_string(differences) + " pixels differ, first " + first.str();
+}
+
+struct PictureCase {
+    const char* name;
+    const char* screen;
+    int width;
+    int height;
+    bool caption;
+};
+
+void PrintTo(const PictureCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+// 1024 x 768 is the surface scaled by 1.6 exactly; 1280 x 1024 scales by 2 with bars of 32
+// pixels above and below.
+const PictureCase kPictureCases[] = {
+    {"caption_with_music_1024x768", "1024x768x24", 1024, 768, true},
+    {"no_caption_1280x1024", "1280x1024x24", 1280, 1024, false},
+};
+
+class ShowPictureTest : public ::testing::TestWithParam<PictureCase> {};
+
+TEST_P(ShowPictureTest, ShowsTheFirstPictureCentredWithinThreeSeconds) {
+    const PictureCase& c = GetParam();
+    XServer server(c.screen);
+    ASSERT_TRUE(server.ok()) << "no X server";
+    ShowFolder folder;
+    WriteHalvesBmp(folder.Pictures() + "/a-first.bmp", kPictureWidth, kPictureHeight, kLeft,
+                   kRight);
+    WriteHalvesBmp(folder.Pictures() + "/b-second.bmp", 100, 100, Qt::green, Qt::green);
+    std::map<std::string, std::string> keys{{"PRINT_FILENAME", c.caption ? "1" : "0"}};
+    if (c.caption) {
+        vxtest::MakeDirs(folder.Path("music"));
+        vxtest::WriteToneWav(folder.Path("music/tone.wav"), 2.0);
+        keys.insert({{"SOUND_MEDIA", "1"}, {"SOUND_FOLDER", folder.Path("music")}});
+    }
+    folder.WriteIni(keys);
+    ShowProcess show = folder.Start(server.display(), {"/s"});
+
+    Placement place = PlacementOn(c.width, c.height);
+    QPoint leftCentre = place.Map(kPictureRect).center() -
+                        QPoint(static_cast<int>(kPictureWidth / 4 * place.scale), 0);
+    QImage shot;
+    bool shown = vxtest::WaitUntil(
+        [&] {
+            shot = Grab(server.display());
+            return !shot.isNull() && Near(shot.pixel(leftCentre), kLeft);
+        },
+        std::chrono::seconds(3));
+    ASSERT_TRUE(shown) << "no picture within 3 s; screenshot " << SaveForFailure(shot, c.name);
+
+    // The frame that showed the picture also carries the caption; take it again settled.
+    ASSERT_TRUE(vxtest::WaitUntil([&] {
+        shot = Grab(server.display());
+        return !shot.isNull();
+    }));
+    ASSERT_EQ(shot.size(), QSize(c.width, c.height));
+    std::string difference = CompareWithPicture(shot, place, c.caption);
+    EXPECT_TRUE(difference.empty())
+        << difference << "; screenshot " << SaveForFailure(shot, c.name);
+    EXPECT_EQ(HasBrightPixel(shot, place.Map(kCaptionBox)), c.caption)
+        << SaveForFailure(shot, c.name);
+    EXPECT_EQ(HasBrightPixel(shot, place.Map(kCounterBox)), c.caption)
+        << SaveForFailure(shot, c.name);
+    EXPECT_FALSE(show.EndsWithin(std::chrono::milliseconds(0))) << "the show ended by itself";
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, ShowPictureTest, ::testing::ValuesIn(kPictureCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class ShowPositionTest : public ShowTest {};
+
+TEST_F(ShowPositionTest, ReadFilePosAdvancesAtEachChange) {
+    ShowFolder folder;
+    for (const char* name : {"a.bmp", "b.bmp", "c.bmp"}) {
+        WriteHalvesBmp(folder.Pictures() + "/" + name, 64, 48, Qt::white, Qt::gray);
+    }
+    folder.WriteIni({{"CHANGE_SECOND", "1"}});
+    ShowProcess show = folder.Start(Display(), {"/s"});
+
+    // Every value the INI file takes, in order, with the time it was first seen.
+    std::vector<std::string> positions;
+    std::vector<std::chrono::milliseconds> seenAt;
+    bool cycled = vxtest::WaitUntil(
+        [&] {
+            std::string value = folder.IniValue("READ_FILE_POS");
+            if (!value.empty() && (positions.empty() || positions.back() != value)) {
+                positions.push_back(value);
+                seenAt.push_back(show.Age());
+            }
+            return positions.size() >= 5;
+        },
+        std::chrono::seconds(15));
+    std::string seen;
+    for (const std::string& value : positions) seen += value + " ";
+    ASSERT_TRUE(cycled) << "positions seen: " << seen;
+    EXPECT_EQ(seen, "0 1 2 0 1 ");
+    for (size_t i = 1; i < seenAt.size(); ++i) {
+        // One change per CHANGE_SECOND (the poll adds a few milliseconds of doubt).
+        EXPECT_GE((seenAt[i] - seenAt[i - 1]).count(), 950) << "change " << i;
+    }
+    EXPECT_FALSE(show.EndsWithin(std::chrono::milliseconds(0))) << "the show ended by itself";
+}
+
+}  // namespace
+}  // namespace vxe2e

@@ -1,0 +1,86 @@
+// The background decode of the next picture: it is handed over only for the same path and only
+// while the file is still the one that was read; otherwise the caller reads the file itself.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "platform/picture.h"
+#include "support/pictures.h"
+#include "support/test_support.h"
+
+namespace picture = platform::picture;
+
+namespace {
+
+// Half the natural size, as a placement in a smaller area would ask.
+void HalfSize(int naturalWidth, int naturalHeight, int& width, int& height) {
+    width = naturalWidth / 2;
+    height = naturalHeight / 2;
+}
+
+struct PrefetchCase {
+    const char* name;
+    std::function<void(const vxtest::TempDir&)> between;  // done after the prefetch
+    bool handed;                                          // a picture comes back
+};
+
+void PrintTo(const PrefetchCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const PrefetchCase kCases[] = {
+    {"same_file", [](const vxtest::TempDir&) {}, true},
+    {"file_rewritten",
+     [](const vxtest::TempDir& d) {
+         vxtest::WriteFile(d / "a.bmp", vxtest::SolidBmp(40, 30, {0, 0, 255}));
+     },
+     false},
+    {"file_removed", [](const vxtest::TempDir& d) { std::remove((d / "a.bmp").c_str()); }, false},
+};
+
+class PicturePrefetchTest : public ::testing::TestWithParam<PrefetchCase> {};
+
+TEST_P(PicturePrefetchTest, HandsOverOnlyTheFileThatWasRead) {
+    const PrefetchCase& c = GetParam();
+    vxtest::TempDir dir;
+    vxtest::WriteFile(dir / "a.bmp", vxtest::SolidBmp(200, 100, {255, 0, 0}));
+    picture::Prefetch(dir / "a.bmp", HalfSize);
+    c.between(dir);
+    picture::Picture* taken = picture::TakePrefetched(dir / "a.bmp");
+    EXPECT_EQ(taken != nullptr, c.handed);
+    if (taken != nullptr) {
+        int width = 0;
+        int height = 0;
+        picture::NaturalSize(taken, width, height);
+        EXPECT_EQ(width, 200);
+        EXPECT_EQ(height, 100);
+        EXPECT_TRUE(picture::Decode(taken, 100, 50));
+    }
+    picture::Release(taken);
+    // Handed over once: a second take finds nothing.
+    EXPECT_EQ(picture::TakePrefetched(dir / "a.bmp"), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PicturePrefetchTest, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PicturePrefetch, AnotherPathGetsNothingAndTheFetchStaysForItsOwn) {
+    vxtest::TempDir dir;
+    vxtest::WriteFile(dir / "a.bmp", vxtest::SolidBmp(20, 10, {255, 0, 0}));
+    vxtest::WriteFile(dir / "b.bmp", vxtest::SolidBmp(20, 10, {0, 255, 0}));
+    picture::Prefetch(dir / "a.bmp", HalfSize);
+    EXPECT_EQ(picture::TakePrefetched(dir / "b.bmp"), nullptr);
+    picture::Picture* taken = picture::TakePrefetched(dir / "a.bmp");
+    EXPECT_NE(taken, nullptr);
+    picture::Release(taken);
+}
+
+TEST(PicturePrefetch, AFileThatIsNoPictureIsNotHandedOver) {
+    vxtest::TempDir dir;
+    vxtest::WriteFile(dir / "broken.jpg", "not a picture at all");
+    picture::Prefetch(dir / "broken.jpg", HalfSize);
+    EXPECT_EQ(picture::TakePrefetched(dir / "broken.jpg"), nullptr);
+}
+
+}  // namespace
