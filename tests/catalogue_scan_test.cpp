@@ -50,6 +50,28 @@ TEST_F(CatalogueScan, ExtensionPassesComeBeforeNames) {
     EXPECT_EQ(Relative(PictureList()), (std::vector<std::string>{"a.jpg", "c.jpeg", "b.bmp"}));
 }
 
+// Inside a scan each folder is read once per pass and replayed for the other extensions; the
+// list must come out exactly as from walks that read every folder each time.
+TEST_F(CatalogueScan, ReplayedListingsGiveTheSameListAsFreshReads) {
+    for (const char* name : {"z.jpg", "a/b.gif", "a/c/d.bmp", "a/c/e.JPEG", "f.dib", "g/h.jpg", "g/i.txt",
+                             ".hidden/j.gif", "k.bmp"}) {
+        Touch(name);
+    }
+    for (int nCap : {2147483647, 4}) {
+        UseFolder(dir.path(), 6, 1, nCap);
+        ASSERT_EQ(BuildPictureList(), 1);
+        std::vector<std::string> fresh = PictureList();
+        ReleaseVInfo();
+        UseFolder(dir.path(), 6, 1, nCap);
+        {
+            FolderScanListings listings;
+            ASSERT_EQ(BuildPictureList(), 1);
+        }
+        EXPECT_EQ(PictureList(), fresh) << "cap " << nCap;
+        ReleaseVInfo();
+    }
+}
+
 TEST_F(CatalogueScan, KindsOutsideTheTableGiveAnEmptyList) {
     Touch("a.jpg");
     Touch("b.bmp");

@@ -92,6 +92,7 @@ int BuildPictureList() {
 }
 
 void InitVellora() {
+    FolderScanListings listings;
     // A scan cut short by the closing window leaves the list as collected, unordered.
     if (BuildPictureList()) ApplyPictureOrder();
 }

@@ -2,7 +2,9 @@
 
 #include <cstring>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "catalogue/file_list.h"
 #include "catalogue/file_match.h"
@@ -36,6 +38,53 @@ struct Walk {
     // walk endless or list a file twice.
     std::unordered_set<platform::files::DirId, DirIdHash> visited;
 };
+
+// One folder's listing, in the order the system delivers it ("." and ".." included).
+struct ListedEntry {
+    std::string name;
+    bool bDirectory;
+};
+struct FolderListing {
+    bool bOpened = false;
+    platform::files::DirId id;
+    std::vector<ListedEntry> entries;
+};
+
+// A scan walks the same tree once per extension. Inside a scan (FolderScanListings), each
+// folder is read from the system once per pass and its listing replayed, in the same order,
+// for the other extensions; the collecting pass reads afresh, so what changed since the
+// counting pass is seen as before.
+struct ListingCache {
+    int nScans = 0;
+    bool bCounting = true;
+    std::unordered_map<std::string, FolderListing> folders;
+};
+ListingCache g_listings;
+
+void ReadListing(const std::string& path, FolderListing& listing) {
+    platform::files::Directory* dir = platform::files::OpenDirectory(path.c_str());
+    if (dir == nullptr) return;
+    listing.bOpened = true;
+    listing.id = platform::files::DirectoryId(dir);
+    platform::files::DirEntry entry;
+    while (platform::files::ReadDirectory(dir, entry)) listing.entries.push_back({entry.name, entry.bDirectory});
+    platform::files::CloseDirectory(dir);
+}
+
+// The folder's listing: from the scan's listings when inside a scan, else read into `local`.
+const FolderListing& ListFolder(const std::string& path, bool bCounting, FolderListing& local) {
+    if (g_listings.nScans == 0) {
+        ReadListing(path, local);
+        return local;
+    }
+    if (g_listings.bCounting != bCounting) {
+        g_listings.folders.clear();
+        g_listings.bCounting = bCounting;
+    }
+    auto [it, bNew] = g_listings.folders.try_emplace(path);
+    if (bNew) ReadListing(path, it->second);
+    return it->second;
+}
 
 int IsEnd() {
     return GetVInfo()->bEndFlag == 1;
@@ -89,40 +138,34 @@ void WalkFolder(Walk& walk) {
         }
     }
     // The root folder's path is empty here (its '/' was cut), and its entries join as "/name".
-    platform::files::Directory* dir =
-        platform::files::OpenDirectory(walk.path.empty() ? "/" : walk.path.c_str());
-    if (dir == nullptr) return;
-    if (!walk.visited.insert(platform::files::DirectoryId(dir)).second) {
-        platform::files::CloseDirectory(dir);
-        return;
-    }
+    FolderListing local;
+    const FolderListing& listing = ListFolder(walk.path.empty() ? "/" : walk.path, walk.bCounting, local);
+    if (!listing.bOpened) return;
+    if (!walk.visited.insert(listing.id).second) return;
     const size_t nBase = walk.path.size();
     bool bFirst = true;
-    platform::files::DirEntry entry;
-    while (platform::files::ReadDirectory(dir, entry)) {
+    for (const ListedEntry& entry : listing.entries) {
         if (!bFirst) {
             if (IsEnd()) break;
             if (!walk.bCounting && walk.nCount >= walk.nMax) break;
         }
         bFirst = false;
-        if (std::strcmp(entry.name, ".") == 0 || std::strcmp(entry.name, "..") == 0) continue;
+        if (entry.name == "." || entry.name == "..") continue;
         // A path beyond the system's limit could be neither opened nor loaded: skip it.
-        size_t nName = std::strlen(entry.name);
-        if (nBase + 1 + nName > static_cast<size_t>(MAX_PATH_BUFFER - 1)) continue;
+        if (nBase + 1 + entry.name.size() > static_cast<size_t>(MAX_PATH_BUFFER - 1)) continue;
         if (entry.bDirectory) {
             if (walk.bLowerFolder != 1) continue;
-            walk.path.append(1, '/').append(entry.name, nName);
+            walk.path.append(1, '/').append(entry.name);
             WalkFolder(walk);
             walk.path.resize(nBase);
             continue;
         }
-        if (!IsMatchFile(entry.name, 0, walk.lpszExt)) continue;
-        walk.path.append(1, '/').append(entry.name, nName);
+        if (!IsMatchFile(entry.name.c_str(), 0, walk.lpszExt)) continue;
+        walk.path.append(1, '/').append(entry.name);
         int bGoOn = TakeFile(walk);
         walk.path.resize(nBase);
         if (!bGoOn) break;
     }
-    platform::files::CloseDirectory(dir);
 }
 
 void RunWalk(Walk& walk, const char* lpszFolder) {
@@ -134,6 +177,17 @@ void RunWalk(Walk& walk, const char* lpszFolder) {
 }
 
 }  // namespace
+
+FolderScanListings::FolderScanListings() {
+    if (g_listings.nScans++ == 0) {
+        g_listings.folders.clear();
+        g_listings.bCounting = true;
+    }
+}
+
+FolderScanListings::~FolderScanListings() {
+    if (--g_listings.nScans == 0) g_listings.folders = {};
+}
 
 void GetSearchFileNum(const char* lpszFolder, const char* lpszExt, int& nCount, int bLowerFolder,
                       int nMax, uint32_t dwStartTick, uint32_t dwLimit) {

@@ -14,3 +14,13 @@ void GetSearchFileNum(const char* lpszFolder, const char* lpszExt, int& nCount, 
 // never beyond nMax.
 void GetSearchFileName(const char* lpszFolder, const char* lpszExt, char** lpList, int& nCount,
                        int bLowerFolder, int nMax);
+
+// While one of these lives (one scan of a tree, all its extensions), each folder's listing is
+// read from the system once per pass and replayed for the other extensions in the same order;
+// the listings are freed with the last one.
+struct FolderScanListings {
+    FolderScanListings();
+    ~FolderScanListings();
+    FolderScanListings(const FolderScanListings&) = delete;
+    FolderScanListings& operator=(const FolderScanListings&) = delete;
+};

@@ -187,6 +187,7 @@ void InitMCIInfo() {
     }
     const SoundKinds* lpKinds = FindKinds(lpVInfo->nSoundMedia);
     if (lpKinds == nullptr) return;
+    FolderScanListings listings;
     lpVInfo->nSoundCount = 0;
     if (lpVInfo->szSoundFolder[0] != '\0' && !CountSoundFiles(*lpKinds, nMax, dwStartTick, dwLimit))
         return;
