@@ -18,75 +18,25 @@
 #include "host/vinfo.h"
 #include "music/music.h"
 #include "platform/mci.h"
+#include "support/music_fixtures.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-void PutLE(std::string& out, uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
-}
-
-std::string Tone(size_t frames) {
-    std::string pcm;
-    for (size_t i = 0; i < frames; ++i) {
-        auto v = static_cast<int16_t>(
-            12000.0 * std::sin(2.0 * M_PI * 440.0 * static_cast<double>(i) / 44100.0));
-        PutLE(pcm, static_cast<uint16_t>(v), 2);
-        PutLE(pcm, static_cast<uint16_t>(v), 2);
-    }
-    return pcm;
-}
-
-void Write(const fs::path& path, const std::string& bytes) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-void WriteWav(const fs::path& path, double seconds) {
-    std::string pcm = Tone(static_cast<size_t>(seconds * 44100));
-    std::string wav = "RIFF";
-    PutLE(wav, static_cast<uint32_t>(36 + pcm.size()), 4);
-    wav += "WAVEfmt ";
-    for (uint32_t v : {16u}) PutLE(wav, v, 4);
-    PutLE(wav, 1, 2);
-    PutLE(wav, 2, 2);
-    PutLE(wav, 44100, 4);
-    PutLE(wav, 44100 * 4, 4);
-    PutLE(wav, 4, 2);
-    PutLE(wav, 16, 2);
-    wav += "data";
-    PutLE(wav, static_cast<uint32_t>(pcm.size()), 4);
-    Write(path, wav + pcm);
-}
-
-void WriteMidi(const fs::path& path) {
-    std::string track("\x00\x90\x3C\x64\x87\x40\x80\x3C\x40\x00\xFF\x2F\x00", 13);  // one long note
-    std::string mid("MThd\x00\x00\x00\x06\x00\x00\x00\x01\x00\x60MTrk", 18);
-    mid += std::string("\x00\x00\x00", 3) + static_cast<char>(track.size());
-    Write(path, mid + track);
-}
-
 // One folder per source kind, made once.
 struct Fixtures {
     fs::path root;
     Fixtures() {
         root = fs::temp_directory_path() / ("vx-bench-music-" + std::to_string(getpid()));
-        WriteWav(root / "wav/a.wav", 5.0);
-        WriteWav(root / "wav/b.wav", 5.0);
-        WriteMidi(root / "mid/a.mid");
-        WriteMidi(root / "mid/b.mid");
-        WriteWav(root / "src.wav", 5.0);
-        fs::create_directories(root / "mp3");
-        std::string lame = "lame --quiet -b 128 '" + (root / "src.wav").string() + "' '";
-        std::system((lame + (root / "mp3/a.mp3").string() + "'").c_str());
-        std::system((lame + (root / "mp3/b.mp3").string() + "'").c_str());
-        std::string bin = Tone(588 * 375) + Tone(588 * 375);  // two tracks of 5 s
-        Write(root / "cd/disc.bin", bin);
-        Write(root / "cd/disc.cue",
-              "FILE \"disc.bin\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
-              "  TRACK 02 AUDIO\n    INDEX 01 00:05:00\n");
+        // Pieces of 5 s, long enough that none ends while it is measured.
+        for (const char* name : {"a", "b"}) {
+            vxtest::WriteToneWav((root / "wav" / name).string() + ".wav", 5.0);
+            vxtest::WriteOneNoteMidi((root / "mid" / name).string() + ".mid", 5.0);
+            vxtest::WriteToneMp3((root / "mp3" / name).string() + ".mp3", 5.0);
+        }
+        vxtest::WriteCdImage((root / "cd").string(), {375, 375});
     }
     ~Fixtures() { fs::remove_all(root); }
 };
