@@ -14,44 +14,20 @@
 #include "platform/mci.h"
 #include "platform/messages.h"
 #include "support/music_fixtures.h"
+#include "support/recorded_music.h"
 #include "support/test_support.h"
 
 namespace mci = platform::mci;
 
 namespace {
 
-class M3uPlayLists : public ::testing::Test {
+class M3uPlayLists : public vxtest::RecordedMusicTest {
 protected:
     void SetUp() override {
-        mci::InstallRecorder(&rec);
-        platform::messages::Clear();
-        InitVInfo();
-        v = GetVInfo();
-        v->hWnd = vxtest::CreateMusicWindow();
-        v->nMaxSearchFileNum = 1000;
+        RecordedMusicTest::SetUp();
         v->nSoundMedia = 8;
         v->bSoundLowerFolder = 1;
-        std::snprintf(v->szSoundFolder, sizeof v->szSoundFolder, "%s", dir.path().c_str());
     }
-    void TearDown() override {
-        if (v->fpM3u != nullptr) std::fclose(static_cast<FILE*>(v->fpM3u));
-        v->fpM3u = nullptr;
-        ReleaseVInfo();
-        mci::InstallRecorder(nullptr);
-    }
-
-    std::vector<std::string> Opened() const {
-        std::vector<std::string> paths;
-        const std::string head = "open \"";
-        for (const std::string& c : rec.commands)
-            if (c.rfind(head, 0) == 0)
-                paths.push_back(c.substr(head.size(), c.find("\" alias") - head.size()));
-        return paths;
-    }
-
-    mci::Recorder rec;
-    vxtest::TempDir dir;
-    VINFO* v = nullptr;
 };
 
 TEST_F(M3uPlayLists, EntriesPlayInOrderUntilNoneIsFound) {

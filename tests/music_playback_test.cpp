@@ -14,30 +14,15 @@
 #include "platform/mci.h"
 #include "platform/messages.h"
 #include "support/music_fixtures.h"
+#include "support/recorded_music.h"
 #include "support/test_support.h"
 
 namespace mci = platform::mci;
 
 namespace {
 
-class MusicPlayback : public ::testing::Test {
+class MusicPlayback : public vxtest::RecordedMusicTest {
 protected:
-    void SetUp() override {
-        mci::InstallRecorder(&rec);
-        platform::messages::Clear();
-        InitVInfo();
-        v = GetVInfo();
-        v->hWnd = vxtest::CreateMusicWindow();
-        v->nMaxSearchFileNum = 1000;
-        std::snprintf(v->szSoundFolder, sizeof v->szSoundFolder, "%s", dir.path().c_str());
-    }
-    void TearDown() override {
-        if (v->fpM3u != nullptr) std::fclose(static_cast<FILE*>(v->fpM3u));
-        v->fpM3u = nullptr;
-        ReleaseVInfo();
-        mci::InstallRecorder(nullptr);
-    }
-
     // Starts the music, then ends the playing piece up to `steps` times while music plays.
     void Run(int steps) {
         InitMCIInfo();
@@ -47,21 +32,7 @@ protected:
         }
     }
 
-    // The paths of the files opened, in order.
-    std::vector<std::string> Opened() const {
-        std::vector<std::string> paths;
-        const std::string head = "open \"";
-        for (const std::string& c : rec.commands)
-            if (c.rfind(head, 0) == 0)
-                paths.push_back(c.substr(head.size(), c.find("\" alias") - head.size()));
-        return paths;
-    }
-
     std::string P(const std::string& name) const { return dir / name; }
-
-    mci::Recorder rec;
-    vxtest::TempDir dir;
-    VINFO* v = nullptr;
 };
 
 TEST_F(MusicPlayback, FilesSendTheirCommandsAndWrap) {
