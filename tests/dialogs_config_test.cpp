@@ -548,24 +548,42 @@ std::function<void(QWidget*)> PickFolder(const std::string* folder, std::string*
     };
 }
 
+// What one browse does: the page and its browse button, the edit that shows the folder, and
+// the button that closes the dialog afterwards.
+struct Browse {
+    int page;
+    const char* button;
+    const char* edit;
+    const char* closeWith;
+};
+constexpr Browse kPictureBrowse{2, "ctl1004", "ctl1003", "ctl1"};
+constexpr Browse kMusicBrowse{3, "ctl1014", "ctl1005", "ctl1"};
+
+// A script that browses, lets `pick` answer the folder browser, checks that the edit then
+// shows `shown`, and closes the dialog.
+ModalScript BrowseScript(const Browse& browse, std::function<void(QWidget*)> pick, const std::string& shown) {
+    ModalScript script;
+    script
+        .Then("ConfigDialog",
+              [browse](QWidget* dialog) {
+                  ChooseTab(dialog, browse.page);
+                  ClickButton(dialog, browse.button);
+              })
+        .Then("folderBrowser", std::move(pick))
+        .Then("ConfigDialog", [browse, shown](QWidget* dialog) {
+            EXPECT_EQ(Named<QLineEdit>(dialog, browse.edit)->text().toStdString(), shown);
+            ClickButton(dialog, browse.closeWith);
+        });
+    return script;
+}
+
 TEST_F(ConfigDialogTest, BrowsingThePictureFolderResetsThePositionEvenForTheSameFolder) {
     std::string pictures = dir / "写真";
     vxtest::MakeDirs(pictures);
     WriteIni("[SYSTEM]\nPICTURE_FOLDER=" + pictures + "\nREAD_FILE_POS=7\n");
     std::string openedOn;
     std::string title;
-    ModalScript script;
-    script
-        .Then("ConfigDialog",
-              [&](QWidget* dialog) {
-                  ChooseTab(dialog, 2);
-                  ClickButton(dialog, "ctl1004");
-              })
-        .Then("folderBrowser", PickFolder(&pictures, &openedOn, &title))
-        .Then("ConfigDialog", [&](QWidget* dialog) {
-            EXPECT_EQ(Named<QLineEdit>(dialog, "ctl1003")->text().toStdString(), pictures);
-            ClickButton(dialog, "ctl1");
-        });
+    ModalScript script = BrowseScript(kPictureBrowse, PickFolder(&pictures, &openedOn, &title), pictures);
     Run(script);
     EXPECT_EQ(openedOn, pictures) << "the browser opens on the current folder";
     EXPECT_EQ(title, "画像ファイルが含まれるフォルダを選択してください");
@@ -577,18 +595,7 @@ TEST_F(ConfigDialogTest, CancelledBrowserChangesNothing) {
     std::string pictures = dir / "pictures";
     vxtest::MakeDirs(pictures);
     WriteIni("[SYSTEM]\nPICTURE_FOLDER=" + pictures + "\nREAD_FILE_POS=7\n");
-    ModalScript script;
-    script
-        .Then("ConfigDialog",
-              [&](QWidget* dialog) {
-                  ChooseTab(dialog, 2);
-                  ClickButton(dialog, "ctl1004");
-              })
-        .Then("folderBrowser", PickFolder(nullptr, nullptr, nullptr))
-        .Then("ConfigDialog", [&](QWidget* dialog) {
-            EXPECT_EQ(Named<QLineEdit>(dialog, "ctl1003")->text().toStdString(), pictures);
-            ClickButton(dialog, "ctl1");
-        });
+    ModalScript script = BrowseScript(kPictureBrowse, PickFolder(nullptr, nullptr, nullptr), pictures);
     Run(script);
     EXPECT_EQ(Value(Ini(), "READ_FILE_POS"), "7");
 }
@@ -600,18 +607,7 @@ TEST_F(ConfigDialogTest, BrowsingTheMusicFolderFromAMissingFolderOpensOnItsNeare
     std::string chosen = music + "/new";
     std::string openedOn;
     std::string title;
-    ModalScript script;
-    script
-        .Then("ConfigDialog",
-              [&](QWidget* dialog) {
-                  ChooseTab(dialog, 3);
-                  ClickButton(dialog, "ctl1014");
-              })
-        .Then("folderBrowser", PickFolder(&chosen, &openedOn, &title))
-        .Then("ConfigDialog", [&](QWidget* dialog) {
-            EXPECT_EQ(Named<QLineEdit>(dialog, "ctl1005")->text().toStdString(), chosen);
-            ClickButton(dialog, "ctl1");
-        });
+    ModalScript script = BrowseScript(kMusicBrowse, PickFolder(&chosen, &openedOn, &title), chosen);
     Run(script);
     EXPECT_EQ(openedOn, music);
     EXPECT_EQ(title, "音楽ファイルが含まれるフォルダを選択してください");
@@ -624,18 +620,8 @@ TEST_F(ConfigDialogTest, CancelAfterBrowsingLeavesTheIniFile) {
     vxtest::MakeDirs(other);
     const std::string original = "[SYSTEM]\nPICTURE_FOLDER=/somewhere\nREAD_FILE_POS=9\n";
     WriteIni(original);
-    ModalScript script;
-    script
-        .Then("ConfigDialog",
-              [&](QWidget* dialog) {
-                  ChooseTab(dialog, 2);
-                  ClickButton(dialog, "ctl1004");
-              })
-        .Then("folderBrowser", PickFolder(&other, nullptr, nullptr))
-        .Then("ConfigDialog", [&](QWidget* dialog) {
-            EXPECT_EQ(Named<QLineEdit>(dialog, "ctl1003")->text().toStdString(), other);
-            ClickButton(dialog, "ctl2");
-        });
+    const Browse pictureThenCancel{2, "ctl1004", "ctl1003", "ctl2"};
+    ModalScript script = BrowseScript(pictureThenCancel, PickFolder(&other, nullptr, nullptr), other);
     Run(script);
     EXPECT_EQ(Ini(), original);
 }
