@@ -250,11 +250,16 @@ size_t GetString(const char* section, const char* key, const char* defaultValue,
 }
 
 bool WriteString(const char* section, const char* key, const char* value, const std::string& path) {
+    return WriteStrings(section, {{key, value ? value : ""}}, path);
+}
+
+bool WriteStrings(const char* section, const std::vector<std::pair<std::string, std::string>>& entries,
+                  const std::string& path) {
     if (IsReadOnlyFile(path)) return false;
     std::string text;
     LoadText(path, text);  // a missing file starts empty
     std::vector<Line> lines = SplitLines(text);
-    SetKey(lines, section, key, value ? value : "");
+    for (const auto& [key, value] : entries) SetKey(lines, section, key.c_str(), value.c_str());
     return ReplaceAtomically(path, Join(lines));
 }
 

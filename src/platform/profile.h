@@ -11,6 +11,8 @@
 
 #include <cstddef>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace platform::profile {
 
@@ -26,5 +28,10 @@ size_t GetString(const char* section, const char* key, const char* defaultValue,
 // Writes key=value into the section. Returns false when the file could not be replaced
 // (read-only file, unwritable folder); nothing is changed then.
 bool WriteString(const char* section, const char* key, const char* value, const std::string& path);
+
+// Writes several keys, in order, as one replacement of the file: each key behaves as with
+// WriteString, and a reader sees all of them or none.
+bool WriteStrings(const char* section, const std::vector<std::pair<std::string, std::string>>& entries,
+                  const std::string& path);
 
 }  // namespace platform::profile

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "host/vinfo.h"
 #include "platform/profile.h"
@@ -73,10 +75,10 @@ std::string IniPath() {
     return szIniFile;
 }
 
-void WriteInt(const char* key, int value, const std::string& path) {
+std::string FormatInt(int value) {
     char szValue[16];
     std::snprintf(szValue, sizeof szValue, "%d", value);
-    platform::profile::WriteString(kSectionSystem, key, szValue, path);
+    return szValue;
 }
 
 }  // namespace
@@ -106,11 +108,12 @@ void ReadIniFile() {
 
 void WriteIniFile() {
     VINFO* lpVInfo = GetVInfo();
-    std::string path = IniPath();
+    // All 17 keys go into the file in one replacement: it never holds half of a save.
+    std::vector<std::pair<std::string, std::string>> entries;
     for (const char* key : kSystemWriteOrder) {
         const SystemSetting* setting = FindSystemSetting(key);
         if (setting->textField != nullptr) {
-            platform::profile::WriteString(kSectionSystem, key, lpVInfo->*setting->textField, path);
+            entries.emplace_back(key, lpVInfo->*setting->textField);
             continue;
         }
         if (setting->intField == &VINFO::nPicturePos &&
@@ -118,11 +121,13 @@ void WriteIniFile() {
             // A position never carries over to another folder.
             lpVInfo->nPicturePos = -1;
         }
-        WriteInt(key, lpVInfo->*setting->intField, path);
+        entries.emplace_back(key, FormatInt(lpVInfo->*setting->intField));
     }
+    platform::profile::WriteStrings(kSectionSystem, entries, IniPath());
 }
 
 void WriteReadFilePos() {
     if (IsSmallPreview()) return;
-    WriteInt("READ_FILE_POS", GetVInfo()->nPicturePos, IniPath());
+    platform::profile::WriteString(kSectionSystem, "READ_FILE_POS", FormatInt(GetVInfo()->nPicturePos).c_str(),
+                                   IniPath());
 }
