@@ -10,9 +10,14 @@ namespace {
 VINFO g_vinfo;
 
 // Frees a list and empties it. The small preview's arrays are fixed storage and stay; their
-// path copies are freed all the same, so the preview leaks nothing.
+// path copies are freed all the same, so the preview leaks nothing. The array is what decides,
+// not the count: a search that stored nothing still leaves an array to free.
 void ReleaseFileList(char**& lpList, int& nCount) {
-    if (nCount <= 0) return;
+    if (lpList == nullptr) {
+        nCount = 0;
+        return;
+    }
+    if (nCount < 0) nCount = 0;
     if (IsSmallPreview()) {
         for (int i = 0; i < nCount && lpList != nullptr; ++i) {
             std::free(lpList[i]);
