@@ -23,7 +23,7 @@
 
 #include "app/vellora.h"
 #include "catalogue/display_order.h"
-#include "host/vinfo.h"
+#include "core/vinfo.h"
 
 extern char** environ;
 

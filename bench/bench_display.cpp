@@ -17,11 +17,11 @@
 #include <random>
 #include <string>
 
-#include "display/dd_objects.h"
+#include "core/dd_objects.h"
 #include "display/dd_setup.h"
 #include "display/picture_load.h"
 #include "host/frame_loop.h"
-#include "host/vinfo.h"
+#include "core/vinfo.h"
 #include "platform/display_internal.h"
 #include "platform/qt_app.h"
 #include "platform/window.h"

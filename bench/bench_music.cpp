@@ -15,10 +15,10 @@
 #include <string>
 #include <thread>
 
-#include "host/vinfo.h"
+#include "core/vinfo.h"
 #include "music/music.h"
 #include "platform/mci.h"
-#include "support/music_fixtures.h"
+#include "sound_files.h"
 
 namespace {
 

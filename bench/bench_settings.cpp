@@ -7,7 +7,7 @@
 #include <string>
 
 #include "bench_support.h"
-#include "host/vinfo.h"
+#include "core/vinfo.h"
 #include "platform/system.h"
 #include "settings/settings.h"
 

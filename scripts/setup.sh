@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the missing Debian packages (apt-get update only when something is missing) and
 # builds the program into build/. With --asan it also builds the sanitizer build into
-# build-asan/.
+# build-asan/; with --werror both treat warnings as errors.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -17,10 +17,20 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q "${missing[@]}"
 fi
 
+asan=0; werror=OFF
+for arg in "$@"; do
+  case "$arg" in
+    --asan) asan=1 ;;
+    --werror) werror=ON ;;
+    *) echo "setup.sh: unknown option $arg" >&2; exit 2 ;;
+  esac
+done
+
 jobs=$(nproc)
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVX_WERROR=$werror >/dev/null
 cmake --build build -j "$jobs"
-if [ "${1:-}" = "--asan" ]; then
-  cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVX_SANITIZE=ON -DVX_BUILD_BENCH=OFF >/dev/null
+if [ $asan = 1 ]; then
+  cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVX_SANITIZE=ON -DVX_BUILD_BENCH=OFF \
+    -DVX_WERROR=$werror >/dev/null
   cmake --build build-asan -j "$jobs"
 fi

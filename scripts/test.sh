@@ -1,10 +1,19 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds the normal and the sanitizer build, and runs every test in
-# both. Tests run headless: Qt offscreen, SDL's dummy audio driver; the end-to-end tests start
-# their own Xvfb server.
+# Installs what is needed, checks the sources (platform boundary, folder order, format), builds
+# the normal and the sanitizer build with warnings as errors, builds the program alone (tests
+# and benchmarks off) and the benchmarks without the tests, and runs every test in both builds.
+# Tests run headless: Qt offscreen, SDL's dummy audio driver; the end-to-end tests start their
+# own Xvfb server.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh --asan
+scripts/setup.sh --asan --werror
+echo "== sources =="
+scripts/check_sources.sh
+echo "== the program alone, then the benchmarks without the tests =="
+cmake -S . -B build-min -G Ninja -DVX_WERROR=ON -DVX_BUILD_TESTS=OFF -DVX_BUILD_BENCH=OFF >/dev/null
+cmake --build build-min -j "$(nproc)"
+cmake -S . -B build-min -DVX_BUILD_BENCH=ON >/dev/null
+cmake --build build-min -j "$(nproc)"
 
 export QT_QPA_PLATFORM=offscreen
 export SDL_AUDIODRIVER=dummy

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "display/caption_text.h"
-#include "host/vinfo.h"
+#include "core/vinfo.h"
 #include "platform/text_encoding.h"
 
 namespace {

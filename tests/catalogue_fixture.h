@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/file_list.h"
-#include "host/vinfo.h"
+#include "core/file_list.h"
+#include "core/vinfo.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/system.h"

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "display/dd_objects.h"
+#include "core/dd_objects.h"
 #include "display/dd_setup.h"
 #include "display/picture_load.h"
-#include "host/vinfo.h"
+#include "core/vinfo.h"
 #include "platform/display_internal.h"
 #include "platform/gdi.h"
 #include "platform/qt_app.h"

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "host/frame_loop.h"
-#include "host/vinfo.h"
+#include "core/vinfo.h"
 #include "platform/clock.h"
 #include "platform/messages.h"
 #include "platform/window.h"

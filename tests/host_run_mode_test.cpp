@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "host/run_mode.h"
-#include "host/vinfo.h"
+#include "core/vinfo.h"
 
 namespace {
 

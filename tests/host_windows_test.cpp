@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "catalogue/file_list.h"
-#include "host/vinfo.h"
+#include "core/file_list.h"
+#include "core/vinfo.h"
 #include "host/windows.h"
 #include "music/music.h"
 #include "platform/clock.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "host/vinfo.h"
+#include "core/vinfo.h"
 #include "music/m3u.h"
 #include "music/music.h"
 #include "platform/mci.h"

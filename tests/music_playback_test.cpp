@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "catalogue/display_order.h"
-#include "host/vinfo.h"
+#include "core/vinfo.h"
 #include "music/music.h"
 #include "platform/clock.h"
 #include "platform/mci.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "host/vinfo.h"
+#include "core/vinfo.h"
 #include "music/music.h"
 #include "platform/mci.h"
 #include "platform/messages.h"

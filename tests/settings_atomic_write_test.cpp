@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "host/vinfo.h"
+#include "core/vinfo.h"
 #include "platform/profile.h"
 #include "settings/settings.h"
 #include "support/test_support.h"

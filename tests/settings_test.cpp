@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "host/vinfo.h"
+#include "core/vinfo.h"
 #include "platform/system.h"
 #include "settings/settings.h"
 #include "support/test_support.h"

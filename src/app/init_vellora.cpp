@@ -2,10 +2,10 @@
 
 #include "app/vellora.h"
 #include "catalogue/display_order.h"
-#include "catalogue/file_list.h"
+#include "core/file_list.h"
 #include "catalogue/folder_scan.h"
-#include "host/host_services.h"
-#include "host/vinfo.h"
+#include "core/services.h"
+#include "core/vinfo.h"
 #include "platform/clock.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "app/vellora.h"
 
-#include "host/host_services.h"
+#include "core/services.h"
 #include "settings/settings.h"
 
 void InitKorvoDXSDK() {

@@ -4,7 +4,7 @@
 #include <ctime>
 #include <utility>
 
-#include "host/vinfo.h"
+#include "core/vinfo.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <unordered_set>
 #include <vector>
 
-#include "catalogue/file_list.h"
+#include "core/file_list.h"
 #include "catalogue/file_match.h"
-#include "host/vinfo.h"
+#include "core/vinfo.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/system.h"

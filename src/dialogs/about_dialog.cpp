@@ -1,7 +1,7 @@
 #include "dialogs/about_dialog.h"
 
 #include "dialogs/dialog_ids.h"
-#include "host/host_services.h"
+#include "core/services.h"
 #include "platform/dialog.h"
 #include "platform/system.h"
 

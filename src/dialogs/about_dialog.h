@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "host/vinfo.h"
+#include "core/vinfo.h"
 
 // Where the two link labels lead. The project has no web page or mail address of its own
 // yet; these reserved example addresses hold the places until it does.

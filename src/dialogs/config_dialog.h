@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "host/vinfo.h"
+#include "core/vinfo.h"
 
 enum : int {
     PAGE_SYSTEM = 0,

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "host/vinfo.h"
+#include "core/vinfo.h"
 
 namespace {
 // The ideographic space in UTF-8. Its first byte only ever starts a character, so the three

@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "display/caption_text.h"
-#include "display/dd_objects.h"
-#include "host/vinfo.h"
+#include "core/dd_objects.h"
+#include "core/vinfo.h"
 #include "platform/display.h"
 #include "platform/gdi.h"
 

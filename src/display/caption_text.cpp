@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "host/vinfo.h"
+#include "core/vinfo.h"
 #include "platform/text_encoding.h"
 
 namespace {

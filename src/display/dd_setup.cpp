@@ -1,15 +1,10 @@
 #include "display/dd_setup.h"
 
-#include "display/dd_objects.h"
+#include "core/dd_objects.h"
 #include "display/picture_load.h"
-#include "host/host_services.h"
+#include "core/services.h"
 
 namespace dd = platform::display;
-
-dd::Device* DDObject = nullptr;
-dd::Surface* DDPrimary = nullptr;
-dd::Surface* DDBack = nullptr;
-dd::Clipper* DDClipper = nullptr;
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Display set-up, release and recovery of lost surfaces.
 #pragma once
 
-#include "host/vinfo.h"
+#include "core/vinfo.h"
 #include "platform/display.h"
 
 // Called once per display device while choosing one: keeps the first device that offers 3D

@@ -3,9 +3,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "display/dd_objects.h"
+#include "core/dd_objects.h"
 #include "display/dd_setup.h"
-#include "host/host_services.h"
+#include "core/services.h"
 #include "platform/gdi.h"
 
 namespace dd = platform::display;

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "host/vinfo.h"
+#include "core/vinfo.h"
 #include "platform/display.h"
 #include "platform/picture.h"
 

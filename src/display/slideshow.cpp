@@ -1,10 +1,10 @@
 #include "display/slideshow.h"
 
 #include "display/caption.h"
-#include "display/dd_objects.h"
+#include "core/dd_objects.h"
 #include "display/dd_setup.h"
 #include "display/picture_load.h"
-#include "host/host_services.h"
+#include "core/services.h"
 #include "music/music.h"
 #include "platform/clock.h"
 #include "platform/display.h"

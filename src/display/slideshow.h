@@ -1,7 +1,7 @@
 // The slideshow step: one turn of the show, called once per idle turn of the frame loop.
 #pragma once
 
-#include "host/vinfo.h"
+#include "core/vinfo.h"
 
 // Advances the show by one turn: the first turn's preparation, the change with its effect,
 // the hold, or the idle screen when there is no picture. Returns 1 (the loop ignores it).

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "display/dd_objects.h"
+#include "core/dd_objects.h"
 #include "display/slideshow.h"
-#include "host/host_services.h"
+#include "core/services.h"
 #include "platform/clock.h"
 #include "platform/messages.h"
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "host/vinfo.h"
+#include "core/vinfo.h"
 
 // Milliseconds measured for the last frame.
 extern uint32_t dwLastFrameTime;
@@ -25,3 +25,6 @@ void RunFrameLoop(const FrameCalls& calls);
 // Copies the back surface to the window (full screen or preview); a lost surface is restored
 // and nothing is retried in that frame.
 void PresentBackSurface(HWND hWnd);
+
+// The window's client rectangle in screen coordinates.
+void GetClientScreenRect(HWND hWnd, platform::Rect* lpRect);

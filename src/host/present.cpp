@@ -1,6 +1,6 @@
-#include "display/dd_objects.h"
+#include "core/dd_objects.h"
 #include "host/frame_loop.h"
-#include "host/host_services.h"
+#include "platform/window.h"
 
 namespace dd = platform::display;
 
@@ -19,4 +19,9 @@ void PresentBackSurface(HWND hWnd) {
         dd::Restore(DDPrimary);
         dd::Restore(DDBack);
     }
+}
+
+void GetClientScreenRect(HWND hWnd, platform::Rect* lpRect) {
+    if (lpRect == nullptr) return;
+    *lpRect = platform::window::ClientScreenRect(hWnd);
 }

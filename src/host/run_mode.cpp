@@ -3,7 +3,7 @@
 #include <cctype>
 #include <cstdlib>
 
-#include "host/vinfo.h"
+#include "core/vinfo.h"
 #include "platform/system.h"
 
 int IsCmdOption(const char* lpszArg, const char* lpszLetter) {

@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "display/dd_setup.h"
-#include "host/host_services.h"
+#include "core/services.h"
 #include "music/music.h"
 #include "platform/clock.h"
 #include "platform/messages.h"

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "host/vinfo.h"
+#include "core/vinfo.h"
 
 constexpr int MOUSE_MOVE_LIMIT = 30;
 

@@ -9,10 +9,10 @@
 
 #include "app/vellora.h"
 #include "dialogs/config_dialog.h"
-#include "display/dd_objects.h"
+#include "core/dd_objects.h"
 #include "display/dd_setup.h"
 #include "host/frame_loop.h"
-#include "host/host_services.h"
+#include "core/services.h"
 #include "host/run_mode.h"
 #include "host/windows.h"
 #include "platform/gdi.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "host/host_services.h"
-#include "host/vinfo.h"
+#include "core/services.h"
+#include "core/vinfo.h"
 
 namespace {
 

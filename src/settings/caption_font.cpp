@@ -1,7 +1,7 @@
 #include <cstring>
 #include <string>
 
-#include "host/vinfo.h"
+#include "core/vinfo.h"
 #include "platform/gdi.h"
 #include "platform/profile.h"
 #include "settings/caption_font_internal.h"

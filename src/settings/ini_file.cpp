@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "host/vinfo.h"
+#include "core/vinfo.h"
 #include "platform/profile.h"
 #include "platform/system.h"
 #include "settings/caption_font_internal.h"

@@ -2,7 +2,7 @@
 // writing and the settings dialog all work from this one table.
 #pragma once
 
-#include "host/vinfo.h"
+#include "core/vinfo.h"
 
 struct SystemSetting {
     const char* key;

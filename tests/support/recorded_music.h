@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "host/vinfo.h"
+#include "core/vinfo.h"
 #include "platform/mci.h"
 #include "support/test_support.h"
 

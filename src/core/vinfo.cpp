@@ -1,9 +1,9 @@
-#include "host/vinfo.h"
+#include "core/vinfo.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "catalogue/file_list.h"
+#include "core/file_list.h"
 #include "platform/system.h"
 
 namespace {

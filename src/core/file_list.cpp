@@ -1,9 +1,9 @@
-#include "catalogue/file_list.h"
+#include "core/file_list.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "host/vinfo.h"
+#include "core/vinfo.h"
 
 namespace {
 constexpr int kPreviewPictureRoom = 5;

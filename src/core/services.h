@@ -1,7 +1,7 @@
-// Small host services every part of the show may call.
+// Small services every part of the show may call.
 #pragma once
 
-#include "host/vinfo.h"
+#include "core/vinfo.h"
 
 // Shows the text in an OK box captioned "Vellora-DX" (over the full-screen show, the display
 // is first handed back to the desktop); returns 0.
@@ -9,6 +9,3 @@ int ErrorMessageBox(HWND hOwner, const char* lpszText);
 
 // The trace of the show's progress; it discards its lines.
 void DebugTrace(const char* lpszFormat, ...) __attribute__((format(printf, 1, 2)));
-
-// The window's client rectangle in screen coordinates.
-void GetClientScreenRect(HWND hWnd, platform::Rect* lpRect);

@@ -1,6 +1,6 @@
-#include "host/host_services.h"
+#include "core/services.h"
 
-#include "display/dd_objects.h"
+#include "core/dd_objects.h"
 #include "platform/display.h"
 #include "platform/system.h"
 
@@ -11,8 +11,3 @@ int ErrorMessageBox(HWND hOwner, const char* lpszText) {
 }
 
 void DebugTrace(const char* /*lpszFormat*/, ...) {}
-
-void GetClientScreenRect(HWND hWnd, platform::Rect* lpRect) {
-    if (lpRect == nullptr) return;
-    *lpRect = platform::window::ClientScreenRect(hWnd);
-}
