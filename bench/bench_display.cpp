@@ -18,10 +18,10 @@
 #include <string>
 
 #include "core/dd_objects.h"
+#include "core/vinfo.h"
 #include "display/dd_setup.h"
 #include "display/picture_load.h"
 #include "host/frame_loop.h"
-#include "core/vinfo.h"
 #include "platform/display_internal.h"
 #include "platform/qt_app.h"
 #include "platform/window.h"
@@ -49,8 +49,10 @@ int MakeFixtures(const std::string& dir) {
               PhotoLike(1920, 1080).save(QString::fromStdString(dir + "/hd.jpg"), "JPEG", 90) &&
               PhotoLike(640, 480).save(QString::fromStdString(dir + "/vga.bmp"), "BMP");
     PhotoLike(800, 600).save(QString::fromStdString(dir + "/source.bmp"), "BMP");
-    std::string gif = "/usr/bin/convert '" + dir + "/source.bmp' '" + dir + "/picture.gif' 2>/dev/null";
-    if (std::system(gif.c_str()) != 0) std::fprintf(stderr, "no GIF fixture (ImageMagick missing)\n");
+    std::string gif =
+        "/usr/bin/convert '" + dir + "/source.bmp' '" + dir + "/picture.gif' 2>/dev/null";
+    if (std::system(gif.c_str()) != 0)
+        std::fprintf(stderr, "no GIF fixture (ImageMagick missing)\n");
     return ok ? 0 : 1;
 }
 
@@ -83,15 +85,19 @@ int LoadOnce(const std::string& path) {
     int x = 0, y = 0, cx = 0, cy = 0;
     int ok = DDLoadPicture(hWnd, 0, path.c_str(), &x, &y, &cx, &cy);
     long after = PeakKilobytes();
-    std::printf("load %s: result %d, placed %d,%d %dx%d; peak RSS before %.1f MB, after %.1f MB (+%.1f MB)\n",
-                path.c_str(), ok, x, y, cx, cy, before / 1024.0, after / 1024.0, (after - before) / 1024.0);
+    std::printf(
+        "load %s: result %d, placed %d,%d %dx%d; peak RSS before %.1f MB, after %.1f MB (+%.1f "
+        "MB)\n",
+        path.c_str(), ok, x, y, cx, cy, before / 1024.0, after / 1024.0, (after - before) / 1024.0);
     return ok ? 0 : 1;
 }
 
 // The fixture folder: $VX_BENCH_DIR, else a temporary one made (and removed) by this run.
 std::string g_fixtureDir;
 
-std::string Fixture(const char* name) { return g_fixtureDir + "/" + name; }
+std::string Fixture(const char* name) {
+    return g_fixtureDir + "/" + name;
+}
 
 void LoadPicture(benchmark::State& state, const char* name) {
     HWND hWnd = StartShow();
@@ -102,15 +108,24 @@ void LoadPicture(benchmark::State& state, const char* name) {
     }
     for (auto _ : state) {
         int x = 0, y = 0, cx = 0, cy = 0;
-        if (!DDLoadPicture(hWnd, 0, path.c_str(), &x, &y, &cx, &cy)) state.SkipWithError("load failed");
+        if (!DDLoadPicture(hWnd, 0, path.c_str(), &x, &y, &cx, &cy))
+            state.SkipWithError("load failed");
         benchmark::DoNotOptimize(cx);
     }
 }
 
-void BM_LoadLargeJpeg6000x4000(benchmark::State& state) { LoadPicture(state, "large.jpg"); }
-void BM_LoadJpeg1920x1080(benchmark::State& state) { LoadPicture(state, "hd.jpg"); }
-void BM_LoadBmp640x480(benchmark::State& state) { LoadPicture(state, "vga.bmp"); }
-void BM_LoadGif800x600(benchmark::State& state) { LoadPicture(state, "picture.gif"); }
+void BM_LoadLargeJpeg6000x4000(benchmark::State& state) {
+    LoadPicture(state, "large.jpg");
+}
+void BM_LoadJpeg1920x1080(benchmark::State& state) {
+    LoadPicture(state, "hd.jpg");
+}
+void BM_LoadBmp640x480(benchmark::State& state) {
+    LoadPicture(state, "vga.bmp");
+}
+void BM_LoadGif800x600(benchmark::State& state) {
+    LoadPicture(state, "picture.gif");
+}
 
 // One frame of the full-screen show on a 1920 x 1080 screen: the back surface changed, copied
 // to the primary, and the window's paint scaling it to the screen with black bars.

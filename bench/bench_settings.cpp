@@ -15,7 +15,9 @@ namespace {
 
 std::string g_folder;
 
-std::string IniPath() { return g_folder + "/vellora-dx.ini"; }
+std::string IniPath() {
+    return g_folder + "/vellora-dx.ini";
+}
 
 void PrepareIni() {
     InitVInfo();

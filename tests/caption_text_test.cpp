@@ -1,9 +1,10 @@
+#include "display/caption_text.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
-#include "display/caption_text.h"
 #include "core/vinfo.h"
 #include "platform/text_encoding.h"
 
@@ -68,7 +69,8 @@ TEST(CaptionText, FileNamePartAndCounter) {
 TEST(CaptionText, LongMusicTextIsCutAtACharacterBoundary) {
     InitVInfo();
     std::string list = "/m/" + std::string(200, 'L') + ".m3u";
-    std::string song = "/m/" + std::string(31, 'x') + "あいうえおかきくけこさしすせそたちつてと.mp3";
+    std::string song =
+        "/m/" + std::string(31, 'x') + "あいうえおかきくけこさしすせそたちつてと.mp3";
     char* entries[1] = {list.data()};
     VINFO* v = GetVInfo();
     v->nSoundMedia = 8;

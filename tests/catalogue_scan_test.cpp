@@ -53,8 +53,8 @@ TEST_F(CatalogueScan, ExtensionPassesComeBeforeNames) {
 // Inside a scan each folder is read once per pass and replayed for the other extensions; the
 // list must come out exactly as from walks that read every folder each time.
 TEST_F(CatalogueScan, ReplayedListingsGiveTheSameListAsFreshReads) {
-    for (const char* name : {"z.jpg", "a/b.gif", "a/c/d.bmp", "a/c/e.JPEG", "f.dib", "g/h.jpg", "g/i.txt",
-                             ".hidden/j.gif", "k.bmp"}) {
+    for (const char* name : {"z.jpg", "a/b.gif", "a/c/d.bmp", "a/c/e.JPEG", "f.dib", "g/h.jpg",
+                             "g/i.txt", ".hidden/j.gif", "k.bmp"}) {
         Touch(name);
     }
     for (int nCap : {2147483647, 4}) {

@@ -561,7 +561,8 @@ constexpr Browse kMusicBrowse{3, "ctl1014", "ctl1005", "ctl1"};
 
 // A script that browses, lets `pick` answer the folder browser, checks that the edit then
 // shows `shown`, and closes the dialog.
-ModalScript BrowseScript(const Browse& browse, std::function<void(QWidget*)> pick, const std::string& shown) {
+ModalScript BrowseScript(const Browse& browse, std::function<void(QWidget*)> pick,
+                         const std::string& shown) {
     ModalScript script;
     script
         .Then("ConfigDialog",
@@ -583,7 +584,8 @@ TEST_F(ConfigDialogTest, BrowsingThePictureFolderResetsThePositionEvenForTheSame
     WriteIni("[SYSTEM]\nPICTURE_FOLDER=" + pictures + "\nREAD_FILE_POS=7\n");
     std::string openedOn;
     std::string title;
-    ModalScript script = BrowseScript(kPictureBrowse, PickFolder(&pictures, &openedOn, &title), pictures);
+    ModalScript script =
+        BrowseScript(kPictureBrowse, PickFolder(&pictures, &openedOn, &title), pictures);
     Run(script);
     EXPECT_EQ(openedOn, pictures) << "the browser opens on the current folder";
     EXPECT_EQ(title, "画像ファイルが含まれるフォルダを選択してください");
@@ -595,7 +597,8 @@ TEST_F(ConfigDialogTest, CancelledBrowserChangesNothing) {
     std::string pictures = dir / "pictures";
     vxtest::MakeDirs(pictures);
     WriteIni("[SYSTEM]\nPICTURE_FOLDER=" + pictures + "\nREAD_FILE_POS=7\n");
-    ModalScript script = BrowseScript(kPictureBrowse, PickFolder(nullptr, nullptr, nullptr), pictures);
+    ModalScript script =
+        BrowseScript(kPictureBrowse, PickFolder(nullptr, nullptr, nullptr), pictures);
     Run(script);
     EXPECT_EQ(Value(Ini(), "READ_FILE_POS"), "7");
 }
@@ -621,7 +624,8 @@ TEST_F(ConfigDialogTest, CancelAfterBrowsingLeavesTheIniFile) {
     const std::string original = "[SYSTEM]\nPICTURE_FOLDER=/somewhere\nREAD_FILE_POS=9\n";
     WriteIni(original);
     const Browse pictureThenCancel{2, "ctl1004", "ctl1003", "ctl2"};
-    ModalScript script = BrowseScript(pictureThenCancel, PickFolder(&other, nullptr, nullptr), other);
+    ModalScript script =
+        BrowseScript(pictureThenCancel, PickFolder(&other, nullptr, nullptr), other);
     Run(script);
     EXPECT_EQ(Ini(), original);
 }

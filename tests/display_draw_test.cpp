@@ -13,11 +13,14 @@ namespace gdi = platform::gdi;
 namespace {
 
 // Every pixel of the pattern tells where it came from: column in red and green, row in blue.
-QRgb PatternAt(int x, int y) { return qRgb(x & 0xFF, (x >> 8) & 0xFF, y & 0xFF); }
+QRgb PatternAt(int x, int y) {
+    return qRgb(x & 0xFF, (x >> 8) & 0xFF, y & 0xFF);
+}
 
 void FillPattern(dd::Surface* surface) {
     for (int y = 0; y < surface->image.height(); ++y) {
-        for (int x = 0; x < surface->image.width(); ++x) surface->image.setPixel(x, y, PatternAt(x, y));
+        for (int x = 0; x < surface->image.width(); ++x)
+            surface->image.setPixel(x, y, PatternAt(x, y));
     }
 }
 
@@ -40,8 +43,8 @@ TEST_F(DisplayWindowTest, DrawPictureClipsToTheArea) {
     struct Case {
         const char* name;
         int dx, dy, left, top, right, bottom;
-        QRect dest;        // where the copy lands on DDBack (empty: nothing drawn)
-        QPoint source;     // the slot pixel that lands at dest's top-left
+        QRect dest;     // where the copy lands on DDBack (empty: nothing drawn)
+        QPoint source;  // the slot pixel that lands at dest's top-left
     };
     const Case cases[] = {
         {"left of the area", -10, 0, 0, 0, 700, 480, QRect(0, 0, 630, 480), QPoint(10, 0)},
@@ -62,13 +65,15 @@ TEST_F(DisplayWindowTest, DrawPictureClipsToTheArea) {
             for (int x = 0; x < 640; ++x) {
                 expected.setPixel(x, y,
                                   c.dest.contains(x, y)
-                                      ? PatternAt(x - c.dest.left() + c.source.x(), y - c.dest.top() + c.source.y())
+                                      ? PatternAt(x - c.dest.left() + c.source.x(),
+                                                  y - c.dest.top() + c.source.y())
                                       : qRgb(0, 0, 0));
             }
         }
         QImage actual = DDBack->image.convertToFormat(QImage::Format_RGB32);
         if (actual != expected) {
-            std::string base = (std::filesystem::temp_directory_path() / "vx-pixel-failures").string();
+            std::string base =
+                (std::filesystem::temp_directory_path() / "vx-pixel-failures").string();
             std::filesystem::create_directories(base);
             base += std::string("/draw-") + c.name;
             actual.save(QString::fromStdString(base + "-actual.png"));
@@ -161,9 +166,14 @@ TEST_F(DisplayTest, ContextDrawsRectanglesTextAndCopies) {
 
 TEST(GdiFonts, WindowsFacesMapToInstalledOnes) {
     const std::pair<const char*, const char*> faces[] = {
-        {"ＭＳ ゴシック", "IPAGothic"}, {"ＭＳ Ｐ明朝", "IPAPMincho"},  {"標準明朝", "IPAMincho"},
-        {"MS UI Gothic", "IPAPGothic"}, {"IPAMincho", "IPAMincho"},    {"No Such Face", "IPAGothic"},
+        {"ＭＳ ゴシック", "IPAGothic"},
+        {"ＭＳ Ｐ明朝", "IPAPMincho"},
+        {"標準明朝", "IPAMincho"},
+        {"MS UI Gothic", "IPAPGothic"},
+        {"IPAMincho", "IPAMincho"},
+        {"No Such Face", "IPAGothic"},
         {"", "IPAGothic"},
     };
-    for (const auto& [face, installed] : faces) EXPECT_STREQ(gdi::MapFaceName(face), installed) << face;
+    for (const auto& [face, installed] : faces)
+        EXPECT_STREQ(gdi::MapFaceName(face), installed) << face;
 }

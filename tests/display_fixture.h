@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "core/dd_objects.h"
+#include "core/vinfo.h"
 #include "display/dd_setup.h"
 #include "display/picture_load.h"
-#include "core/vinfo.h"
 #include "platform/display_internal.h"
 #include "platform/gdi.h"
 #include "platform/qt_app.h"
@@ -29,10 +29,11 @@ protected:
         platform::window::SetClientSize(hWnd, 640, 480);
         lpVInfo->hWnd = hWnd;
         lpVInfo->hBlackBrush = platform::gdi::CreateSolidBrush(platform::gdi::Rgb(0, 0, 0));
-        platform::system::SetMessageBoxAnswerer([this](const platform::system::BoxRequest& request) {
-            messages.push_back(request.text);
-            return platform::system::IDOK;
-        });
+        platform::system::SetMessageBoxAnswerer(
+            [this](const platform::system::BoxRequest& request) {
+                messages.push_back(request.text);
+                return platform::system::IDOK;
+            });
     }
 
     void TearDown() override {

@@ -10,13 +10,13 @@ struct PlacementCase {
 };
 
 const PlacementCase kPlacements[] = {
-    {320, 240, 160, 120, 320, 240},   // fits: centred, unscaled
-    {1000, 700, 0, 16, 640, 448},     // width overflows more: width fitted
-    {700, 600, 40, 0, 560, 480},      // height overflows more: height fitted
-    {1300, 1000, 0, -6, 640, 492},    // width fitted; 6 rows fall off top and bottom
-    {641, 480, 0, 0, 641, 480},       // a margin of -1 halves to 0: fits, last column cut
-    {321, 241, 159, 119, 321, 241},   // odd margins truncate toward zero
-    {640, 480, 0, 0, 640, 480},       // exactly the area
+    {320, 240, 160, 120, 320, 240},  // fits: centred, unscaled
+    {1000, 700, 0, 16, 640, 448},    // width overflows more: width fitted
+    {700, 600, 40, 0, 560, 480},     // height overflows more: height fitted
+    {1300, 1000, 0, -6, 640, 492},   // width fitted; 6 rows fall off top and bottom
+    {641, 480, 0, 0, 641, 480},      // a margin of -1 halves to 0: fits, last column cut
+    {321, 241, 159, 119, 321, 241},  // odd margins truncate toward zero
+    {640, 480, 0, 0, 640, 480},      // exactly the area
 };
 
 enum class Format { Bmp, Jpeg, Gif };
@@ -24,9 +24,12 @@ const char* const kFormatNames[] = {"bmp", "jpg", "gif"};
 
 std::string Fixture(Format format, int width, int height, vxtest::Colour colour) {
     switch (format) {
-        case Format::Bmp: return vxtest::SolidBmp(width, height, colour);
-        case Format::Jpeg: return vxtest::SolidJpeg(width, height, colour);
-        case Format::Gif: return vxtest::SolidGif(width, height, colour);
+        case Format::Bmp:
+            return vxtest::SolidBmp(width, height, colour);
+        case Format::Jpeg:
+            return vxtest::SolidJpeg(width, height, colour);
+        case Format::Gif:
+            return vxtest::SolidGif(width, height, colour);
     }
     return {};
 }
@@ -52,8 +55,8 @@ TEST_F(DisplayTest, PicturesArePlacedByTheirMarginsInEveryFormat) {
             EXPECT_EQ(rc.height, c.cy);
             EXPECT_STREQ(lpPictureSlot[0].szFileName, path.c_str());
             // JPEG's colour error and RGB565's steps stay well inside this tolerance.
-            EXPECT_EQ(vxtest::CompareSolidPlacement(lpPictureSlot[0].lpSurface, c.x, c.y, c.cx, c.cy, kRed, 40,
-                                                    "placement-" + name),
+            EXPECT_EQ(vxtest::CompareSolidPlacement(lpPictureSlot[0].lpSurface, c.x, c.y, c.cx,
+                                                    c.cy, kRed, 40, "placement-" + name),
                       "");
         }
     }
@@ -68,7 +71,8 @@ TEST_F(DisplayTest, EmptyPathLoadsNothingAndSucceeds) {
     EXPECT_EQ(DDLoadPicture(hWnd, 0, "", &ox, &oy, &ocx, &ocy), 1);
     EXPECT_EQ(ox + oy + ocx + ocy, 28);
     EXPECT_STREQ(lpPictureSlot[0].szFileName, path.c_str());
-    EXPECT_EQ(vxtest::CompareSolidPlacement(lpPictureSlot[0].lpSurface, 270, 190, 100, 100, kRed, 8, "empty-path"),
+    EXPECT_EQ(vxtest::CompareSolidPlacement(lpPictureSlot[0].lpSurface, 270, 190, 100, 100, kRed, 8,
+                                            "empty-path"),
               "");
 }
 
@@ -95,7 +99,9 @@ TEST_F(DisplayTest, OrientationTagStandsThePictureUpright) {
     EXPECT_EQ(y, 40);
     EXPECT_EQ(cx, 300);
     EXPECT_EQ(cy, 400);
-    auto colourAt = [&](int px, int py) { return platform::display::PixelAt(lpPictureSlot[0].lpSurface, px, py); };
+    auto colourAt = [&](int px, int py) {
+        return platform::display::PixelAt(lpPictureSlot[0].lpSurface, px, py);
+    };
     platform::gdi::ColorRef top = colourAt(320, 100);
     platform::gdi::ColorRef bottom = colourAt(320, 380);
     EXPECT_GT(top & 0xFF, 200u) << std::hex << top;
@@ -113,7 +119,8 @@ TEST_F(DisplayTest, LargeJpegIsFittedAndOrientedAtReducedDecode) {
     EXPECT_EQ(cx, 360);
     EXPECT_EQ(cy, 480);
     platform::gdi::ColorRef top = platform::display::PixelAt(lpPictureSlot[0].lpSurface, 320, 100);
-    platform::gdi::ColorRef bottom = platform::display::PixelAt(lpPictureSlot[0].lpSurface, 320, 380);
+    platform::gdi::ColorRef bottom =
+        platform::display::PixelAt(lpPictureSlot[0].lpSurface, 320, 380);
     EXPECT_GT((top >> 16) & 0xFF, 200u) << std::hex << top;
     EXPECT_GT(bottom & 0xFF, 200u) << std::hex << bottom;
 }

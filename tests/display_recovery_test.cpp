@@ -23,14 +23,19 @@ TEST_F(DisplayTest, LostSurfacesAreRecoveredWithTheSamePicture) {
     DDDrawPicture(hWnd, 0, 0, 0, 0, 0, 640, 480);
     EXPECT_FALSE(dd::IsLost(DDPrimary));
     EXPECT_FALSE(dd::IsLost(DDBack));
-    EXPECT_EQ(vxtest::CompareSolidPlacement(lpPictureSlot[0].lpSurface, 0, 16, 640, 448, kRed, 40, "recovered-0"), "");
-    EXPECT_EQ(vxtest::CompareSolidPlacement(lpPictureSlot[1].lpSurface, 0, 0, 0, 0, {}, 0, "recovered-1"), "");
+    EXPECT_EQ(vxtest::CompareSolidPlacement(lpPictureSlot[0].lpSurface, 0, 16, 640, 448, kRed, 40,
+                                            "recovered-0"),
+              "");
+    EXPECT_EQ(
+        vxtest::CompareSolidPlacement(lpPictureSlot[1].lpSurface, 0, 0, 0, 0, {}, 0, "recovered-1"),
+        "");
     EXPECT_STREQ(lpPictureSlot[0].szFileName, path.c_str());
     EXPECT_EQ(rc.x * 1000 + rc.y, 11022);
     EXPECT_EQ(rc.width * 1000 + rc.height, 33044);
 
     DDDrawPicture(hWnd, 0, 0, 0, 0, 0, 640, 480);
-    EXPECT_EQ(vxtest::CompareSolidPlacement(DDBack, 0, 16, 640, 448, kRed, 40, "recovered-back"), "");
+    EXPECT_EQ(vxtest::CompareSolidPlacement(DDBack, 0, 16, 640, 448, kRed, 40, "recovered-back"),
+              "");
 }
 
 TEST_F(DisplayTest, PresentRestoresALostPrimaryAndBackOnly) {

@@ -1,10 +1,10 @@
 // The two set-ups, their failures and releases, and the present into the show window.
+#include <QCursor>
+
 #include "display_fixture.h"
 #include "host/frame_loop.h"
 #include "platform/show_window_internal.h"
 #include "platform/window_registry.h"
-
-#include <QCursor>
 
 namespace dd = platform::display;
 

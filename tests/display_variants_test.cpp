@@ -40,8 +40,8 @@ TEST_F(DisplayTest, PictureVariantsOfRealFoldersArePlaced) {
         {"top-down.bmp", vxtest::SolidBmpVariant(BmpKind::TopDown24, 200, 150, kGreen)},
         {"device-independent.dib", vxtest::SolidBmp(200, 150, kGreen)},
         {"progressive.jpg", vxtest::ProgressiveJpeg(200, 150, kGreen)},
-        {"with-thumbnail.jpg",
-         vxtest::WithEmbeddedThumbnail(vxtest::SolidJpeg(200, 150, kGreen), vxtest::SolidJpeg(16, 12, kBlue))},
+        {"with-thumbnail.jpg", vxtest::WithEmbeddedThumbnail(vxtest::SolidJpeg(200, 150, kGreen),
+                                                             vxtest::SolidJpeg(16, 12, kBlue))},
         {"animated.gif", vxtest::SolidGif(200, 150, kGreen, false, 3)},
     };
     std::string cmyk = CmykJpeg(dir);
@@ -57,8 +57,8 @@ TEST_F(DisplayTest, PictureVariantsOfRealFoldersArePlaced) {
         EXPECT_EQ(cx, 200);
         EXPECT_EQ(cy, 150);
         // The animated GIF shows its first frame (green; the later ones are magenta).
-        EXPECT_EQ(vxtest::CompareSolidPlacement(lpPictureSlot[0].lpSurface, 220, 165, 200, 150, kGreen, 40,
-                                                std::string("variant-") + variant.name),
+        EXPECT_EQ(vxtest::CompareSolidPlacement(lpPictureSlot[0].lpSurface, 220, 165, 200, 150,
+                                                kGreen, 40, std::string("variant-") + variant.name),
                   "");
     }
 }
@@ -72,7 +72,8 @@ TEST_F(DisplayTest, InterlacedGifRowsLandInTheirPlaces) {
     for (int row = 0; row < 160; ++row) {
         platform::gdi::ColorRef expected =
             row < 80 ? platform::gdi::Rgb(0, 255, 0) : platform::gdi::Rgb(255, 0, 255);
-        ASSERT_EQ(platform::display::PixelAt(lpPictureSlot[0].lpSurface, 320, y + row), expected) << "row " << row;
+        ASSERT_EQ(platform::display::PixelAt(lpPictureSlot[0].lpSurface, 320, y + row), expected)
+            << "row " << row;
     }
 }
 
@@ -92,7 +93,8 @@ TEST_F(DisplayTest, BrokenPicturesAreRefusedAndLeaveTheSlot) {
         {"truncated.jpg", jpeg.substr(0, jpeg.size() * 2 / 3)},
         {"truncated-with-thumbnail.jpg",
          [&] {
-             std::string whole = vxtest::WithEmbeddedThumbnail(jpeg, vxtest::SolidJpeg(16, 12, kBlue));
+             std::string whole =
+                 vxtest::WithEmbeddedThumbnail(jpeg, vxtest::SolidJpeg(16, 12, kBlue));
              return whole.substr(0, whole.size() - 10);  // cut inside the last scan
          }()},
         {"scan-cut.jpg", jpeg.substr(0, jpeg.size() - 10)},
@@ -111,8 +113,8 @@ TEST_F(DisplayTest, BrokenPicturesAreRefusedAndLeaveTheSlot) {
         EXPECT_EQ(DDLoadPicture(hWnd, 0, path.c_str(), &ox, &oy, &ocx, &ocy), 0);
         EXPECT_EQ(ox * 1000 + oy * 100 + ocx * 10 + ocy, 1234);
         EXPECT_STREQ(lpPictureSlot[0].szFileName, good.c_str());
-        EXPECT_EQ(vxtest::CompareSolidPlacement(lpPictureSlot[0].lpSurface, 270, 200, 100, 80, kBlue, 8,
-                                                std::string("broken-") + file.name),
+        EXPECT_EQ(vxtest::CompareSolidPlacement(lpPictureSlot[0].lpSurface, 270, 200, 100, 80,
+                                                kBlue, 8, std::string("broken-") + file.name),
                   "");
     }
     int x = 0, y = 0, cx = 0, cy = 0;

@@ -47,7 +47,8 @@ std::string SaveScreenshot(unsigned long window, const std::string& name) {
     Display* display = XOpenDisplay(nullptr);
     XWindowAttributes attributes{};
     XGetWindowAttributes(display, window, &attributes);
-    XImage* image = XGetImage(display, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
+    XImage* image =
+        XGetImage(display, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
     QImage shot(attributes.width, attributes.height, QImage::Format_RGB32);
     for (int y = 0; image != nullptr && y < attributes.height; ++y) {
         for (int x = 0; x < attributes.width; ++x) {
@@ -65,7 +66,8 @@ std::string SaveScreenshot(unsigned long window, const std::string& name) {
 
 // Waits, letting Qt paint, until every listed pixel of the window has its colour; on a
 // timeout saves what the window shows and names the first pixel that differs.
-::testing::AssertionResult ShowsColours(unsigned long window, std::vector<std::pair<QPoint, long>> expected,
+::testing::AssertionResult ShowsColours(unsigned long window,
+                                        std::vector<std::pair<QPoint, long>> expected,
                                         const std::string& name) {
     bool shown = vxtest::WaitUntil([&] {
         QCoreApplication::processEvents();
@@ -78,12 +80,13 @@ std::string SaveScreenshot(unsigned long window, const std::string& name) {
     for (const auto& [point, colour] : expected) {
         long seen = XPixel(window, point.x(), point.y());
         if (seen != colour) {
-            return ::testing::AssertionFailure() << "at (" << point.x() << ", " << point.y() << ") expected " << Hex(colour)
-                                                 << ", seen " << Hex(seen) << "; saved "
-                                                 << SaveScreenshot(window, name);
+            return ::testing::AssertionFailure()
+                   << "at (" << point.x() << ", " << point.y() << ") expected " << Hex(colour)
+                   << ", seen " << Hex(seen) << "; saved " << SaveScreenshot(window, name);
         }
     }
-    return ::testing::AssertionFailure() << "the pixels flickered; saved " << SaveScreenshot(window, name);
+    return ::testing::AssertionFailure()
+           << "the pixels flickered; saved " << SaveScreenshot(window, name);
 }
 
 }  // namespace
@@ -91,9 +94,10 @@ std::string SaveScreenshot(unsigned long window, const std::string& name) {
 TEST(DisplayXvfb, RealWindowsShowTheBackSurface) {
     vxtest::Xvfb xvfb("1280x720x24");
     ASSERT_TRUE(xvfb.ok()) << "Xvfb did not start";
-    vxtest::Child child = vxtest::Spawn(
-        {vxtest::SelfExecutable(), "--gtest_also_run_disabled_tests", "--gtest_filter=DisplayXvfbChild.*"},
-        {{"DISPLAY", xvfb.display()}, {"QT_QPA_PLATFORM", "xcb"}});
+    vxtest::Child child =
+        vxtest::Spawn({vxtest::SelfExecutable(), "--gtest_also_run_disabled_tests",
+                       "--gtest_filter=DisplayXvfbChild.*"},
+                      {{"DISPLAY", xvfb.display()}, {"QT_QPA_PLATFORM", "xcb"}});
     EXPECT_EQ(child.Wait(std::chrono::seconds(60)), 0);
 }
 
@@ -110,11 +114,12 @@ TEST(DisplayXvfbChild, DISABLED_FullScreenScalesWithBlackBars) {
     PresentBackSurface(hWnd);
     // 640 x 480 on 1280 x 720: 960 x 720 in the middle, 160 black columns at each side.
     unsigned long root = ScreenRoot();
-    EXPECT_TRUE(ShowsColours(root, {{QPoint(100, 360), 0x000000},
-                                    {QPoint(165, 5), 0x0000FF},
-                                    {QPoint(640, 360), 0x0000FF},
-                                    {QPoint(1115, 715), 0x0000FF},
-                                    {QPoint(1200, 360), 0x000000}},
+    EXPECT_TRUE(ShowsColours(root,
+                             {{QPoint(100, 360), 0x000000},
+                              {QPoint(165, 5), 0x0000FF},
+                              {QPoint(640, 360), 0x0000FF},
+                              {QPoint(1115, 715), 0x0000FF},
+                              {QPoint(1200, 360), 0x000000}},
                              "xvfb-full-screen-blue"));
     ASSERT_EQ(dd::BltColorFill(DDBack, nullptr, platform::gdi::Rgb(0, 255, 0)), dd::DD_OK);
     PresentBackSurface(hWnd);
@@ -130,18 +135,20 @@ TEST(DisplayXvfbChild, DISABLED_PreviewFillsThePaneOfAForeignWindow) {
     ASSERT_TRUE(platform::qt::EnsureApplication());
     Display* display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr);
-    unsigned long pane = XCreateSimpleWindow(display, DefaultRootWindow(display), 40, 30, 200, 150, 0, 0,
-                                             WhitePixel(display, DefaultScreen(display)));
+    unsigned long pane = XCreateSimpleWindow(display, DefaultRootWindow(display), 40, 30, 200, 150,
+                                             0, 0, WhitePixel(display, DefaultScreen(display)));
     XMapWindow(display, pane);
     XSync(display, False);
 
     InitVInfo();
     VINFO* lpVInfo = GetVInfo();
     lpVInfo->nRunMode = MODE_PREVIEW;
-    ASSERT_TRUE(platform::window::ForeignClientSize(pane, lpVInfo->nScrnWidth, lpVInfo->nScrnHeight));
+    ASSERT_TRUE(
+        platform::window::ForeignClientSize(pane, lpVInfo->nScrnWidth, lpVInfo->nScrnHeight));
     ASSERT_EQ(lpVInfo->nScrnWidth, 200);
     ASSERT_EQ(lpVInfo->nScrnHeight, 150);
-    HWND hWnd = platform::window::CreateChild(nullptr, pane, lpVInfo->nScrnWidth, lpVInfo->nScrnHeight);
+    HWND hWnd =
+        platform::window::CreateChild(nullptr, pane, lpVInfo->nScrnWidth, lpVInfo->nScrnHeight);
     ASSERT_NE(hWnd, nullptr);
     lpVInfo->hWnd = hWnd;
     ASSERT_EQ(DDInitWindow(hWnd), 1);
@@ -151,11 +158,12 @@ TEST(DisplayXvfbChild, DISABLED_PreviewFillsThePaneOfAForeignWindow) {
     platform::Rect corner{150, 100, 200, 150};
     ASSERT_EQ(dd::BltColorFill(DDBack, &corner, platform::gdi::Rgb(0, 0, 255)), dd::DD_OK);
     PresentBackSurface(hWnd);
-    EXPECT_TRUE(ShowsColours(pane, {{QPoint(1, 1), 0xFF0000},
-                                    {QPoint(100, 75), 0xFF0000},
-                                    {QPoint(149, 99), 0xFF0000},
-                                    {QPoint(150, 100), 0x0000FF},
-                                    {QPoint(199, 149), 0x0000FF}},
+    EXPECT_TRUE(ShowsColours(pane,
+                             {{QPoint(1, 1), 0xFF0000},
+                              {QPoint(100, 75), 0xFF0000},
+                              {QPoint(149, 99), 0xFF0000},
+                              {QPoint(150, 100), 0x0000FF},
+                              {QPoint(199, 149), 0x0000FF}},
                              "xvfb-preview"));
     uint64_t shown = DDPrimary->version;
     PresentBackSurface(hWnd);

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "host/frame_loop.h"
 #include "core/vinfo.h"
+#include "host/frame_loop.h"
 #include "platform/clock.h"
 #include "platform/messages.h"
 #include "platform/window.h"

@@ -43,9 +43,9 @@ TEST(SingleInstance, SecondStartEndsAtOnceWithStatus0WhateverItsArguments) {
     for (const auto& args : commandLines) {
         std::vector<std::string> argv{VX_BINARY};
         argv.insert(argv.end(), args.begin(), args.end());
-        vxtest::Child second = vxtest::Spawn(
-            argv, {{"XDG_RUNTIME_DIR", runtime.path()}, {"QT_QPA_PLATFORM", "offscreen"},
-                   {"HOME", home.path()}});
+        vxtest::Child second = vxtest::Spawn(argv, {{"XDG_RUNTIME_DIR", runtime.path()},
+                                                    {"QT_QPA_PLATFORM", "offscreen"},
+                                                    {"HOME", home.path()}});
         EXPECT_EQ(second.Wait(std::chrono::seconds(20)), 0)
             << "arguments: " << (args.empty() ? "(none)" : args[0]);
     }

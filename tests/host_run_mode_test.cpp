@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "host/run_mode.h"
 #include "core/vinfo.h"
+#include "host/run_mode.h"
 
 namespace {
 
@@ -56,7 +56,7 @@ TEST(RunMode, IsCmdOptionSkipsOnePrefixAndIgnoresCase) {
         const char* letter;
         int match;
     } cases[] = {
-        {"/c:1234", "c", 1}, {"-C", "c", 1}, {"s", "S", 1}, {"/", "c", 0},
+        {"/c:1234", "c", 1}, {"-C", "c", 1},  {"s", "S", 1},  {"/", "c", 0},
         {"", "c", 0},        {"-/c", "c", 0}, {"/p", "c", 0},
     };
     for (const Case& c : cases) EXPECT_EQ(IsCmdOption(c.arg, c.letter), c.match) << c.arg;
@@ -67,9 +67,8 @@ TEST(RunMode, PreviewParentReadings) {
         std::vector<std::string> args;
         unsigned long parent;
     } cases[] = {
-        {{"/p", "0"}, 0},     {{"/p", "abc"}, 0}, {{"/p", "123"}, 123},
-        {{"/p", "0x1a"}, 26}, {{"/p"}, 0},        {{"/p", "-5"}, 0},
-        {{"/p", "0x"}, 0},    {{"/p", "77abc"}, 77},
+        {{"/p", "0"}, 0}, {{"/p", "abc"}, 0}, {{"/p", "123"}, 123}, {{"/p", "0x1a"}, 26},
+        {{"/p"}, 0},      {{"/p", "-5"}, 0},  {{"/p", "0x"}, 0},    {{"/p", "77abc"}, 77},
     };
     for (Case& c : cases) {
         std::vector<std::string> all{"vellora-dx"};
@@ -89,7 +88,7 @@ TEST(RunMode, SmallPreviewIsBelow200BothWays) {
         int height;
         int small;
     } cases[] = {
-        {MODE_PREVIEW, 152, 112, 1}, {MODE_PREVIEW, 199, 199, 1}, {MODE_PREVIEW, 200, 150, 0},
+        {MODE_PREVIEW, 152, 112, 1}, {MODE_PREVIEW, 199, 199, 1},     {MODE_PREVIEW, 200, 150, 0},
         {MODE_PREVIEW, 150, 200, 0}, {MODE_SCREENSAVER, 100, 100, 0},
     };
     for (const Case& c : cases) {

@@ -1,9 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <vector>
-
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/file_list.h"
 #include "core/vinfo.h"

@@ -1,9 +1,10 @@
+#include "platform/profile.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <string>
 
-#include "platform/profile.h"
 #include "support/test_support.h"
 
 namespace {
@@ -27,10 +28,18 @@ TEST(Profile, IntegerReadings) {
         const char* key;
         int expected;
     } cases[] = {
-        {"SYSTEM", "A", 0},           {"SYSTEM", "B", 12},         {"SYSTEM", "C", -7},
-        {"SYSTEM", "D", 77},          {"SYSTEM", "E", 42},         {"SYSTEM", "F", 2147483647},
-        {"SYSTEM", "G", -2147483647 - 1}, {"SYSTEM", "H", 5},      {"SYSTEM", "I", 77},
-        {"SYSTEM", "J", 77},          {"OTHER", "J", 1},           {"MISSING", "A", 77},
+        {"SYSTEM", "A", 0},
+        {"SYSTEM", "B", 12},
+        {"SYSTEM", "C", -7},
+        {"SYSTEM", "D", 77},
+        {"SYSTEM", "E", 42},
+        {"SYSTEM", "F", 2147483647},
+        {"SYSTEM", "G", -2147483647 - 1},
+        {"SYSTEM", "H", 5},
+        {"SYSTEM", "I", 77},
+        {"SYSTEM", "J", 77},
+        {"OTHER", "J", 1},
+        {"MISSING", "A", 77},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(GetInt(c.section, c.key, 77, ini), c.expected) << c.section << "/" << c.key;

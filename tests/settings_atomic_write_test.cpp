@@ -39,7 +39,8 @@ TEST(AtomicWrite, KillingAWriterNeverLeavesABrokenSettingsFile) {
         // Let it get some writes in (the position moves), then kill it wherever it is.
         int seen = platform::profile::GetInt("SYSTEM", "READ_FILE_POS", -1, ini);
         vxtest::WaitUntil([&] {
-            return platform::profile::GetInt("SYSTEM", "READ_FILE_POS", -1, ini) > seen + 1 + round % 4;
+            return platform::profile::GetInt("SYSTEM", "READ_FILE_POS", -1, ini) >
+                   seen + 1 + round % 4;
         });
         kill(writer, SIGKILL);
         waitpid(writer, nullptr, 0);

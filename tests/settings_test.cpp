@@ -1,3 +1,5 @@
+#include "settings/settings.h"
+
 #include <gtest/gtest.h>
 #include <iconv.h>
 #include <sys/stat.h>
@@ -7,7 +9,6 @@
 
 #include "core/vinfo.h"
 #include "platform/system.h"
-#include "settings/settings.h"
 #include "support/test_support.h"
 
 namespace {
@@ -173,7 +174,8 @@ TEST_F(Settings, ChangedPictureFolderResetsThePosition) {
     struct Case {
         const char* newFolder;
         int saved;
-    } cases[] = {{"/Photos/Trip", 7}, {"/photos/trip", 7}, {"/Photos/Other", -1}, {"/Fotos/Trip", -1}};
+    } cases[] = {
+        {"/Photos/Trip", 7}, {"/photos/trip", 7}, {"/Photos/Other", -1}, {"/Fotos/Trip", -1}};
     for (const Case& c : cases) {
         Load("[SYSTEM]\nPICTURE_FOLDER=/Photos/Trip\nREAD_FILE_POS=7\n");
         std::strcpy(v().szPictureFolder, c.newFolder);
@@ -191,7 +193,8 @@ TEST_F(Settings, WriteReadFilePosWritesOneKeyAndNothingInTheSmallPreview) {
     Load(before);
     v().nPicturePos = 3;
     WriteReadFilePos();
-    EXPECT_EQ(ReadFile(place.ini()), "[SYSTEM]\nREAD_FILE_POS=3\nEFFECT=1\n[FONT]\nLF_FACENAME=X\n");
+    EXPECT_EQ(ReadFile(place.ini()),
+              "[SYSTEM]\nREAD_FILE_POS=3\nEFFECT=1\n[FONT]\nLF_FACENAME=X\n");
 
     WriteFile(place.ini(), before);
     v().nRunMode = MODE_PREVIEW;

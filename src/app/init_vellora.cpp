@@ -2,8 +2,8 @@
 
 #include "app/vellora.h"
 #include "catalogue/display_order.h"
-#include "core/file_list.h"
 #include "catalogue/folder_scan.h"
+#include "core/file_list.h"
 #include "core/services.h"
 #include "core/vinfo.h"
 #include "platform/clock.h"

@@ -6,8 +6,8 @@
 #include <unordered_set>
 #include <vector>
 
-#include "core/file_list.h"
 #include "catalogue/file_match.h"
+#include "core/file_list.h"
 #include "core/vinfo.h"
 #include "platform/clock.h"
 #include "platform/files.h"
@@ -67,7 +67,8 @@ void ReadListing(const std::string& path, FolderListing& listing) {
     listing.bOpened = true;
     listing.id = platform::files::DirectoryId(dir);
     platform::files::DirEntry entry;
-    while (platform::files::ReadDirectory(dir, entry)) listing.entries.push_back({entry.name, entry.bDirectory});
+    while (platform::files::ReadDirectory(dir, entry))
+        listing.entries.push_back({entry.name, entry.bDirectory});
     platform::files::CloseDirectory(dir);
 }
 
@@ -139,7 +140,8 @@ void WalkFolder(Walk& walk) {
     }
     // The root folder's path is empty here (its '/' was cut), and its entries join as "/name".
     FolderListing local;
-    const FolderListing& listing = ListFolder(walk.path.empty() ? "/" : walk.path, walk.bCounting, local);
+    const FolderListing& listing =
+        ListFolder(walk.path.empty() ? "/" : walk.path, walk.bCounting, local);
     if (!listing.bOpened) return;
     if (!walk.visited.insert(listing.id).second) return;
     const size_t nBase = walk.path.size();

@@ -31,7 +31,9 @@ void ReleaseFileList(char**& lpList, int& nCount) {
 }
 }  // namespace
 
-VINFO* GetVInfo() { return &g_vinfo; }
+VINFO* GetVInfo() {
+    return &g_vinfo;
+}
 
 void InitVInfo() {
     // The settings dialog re-initialises the record while the caption font and brush of the
@@ -67,5 +69,6 @@ void ReleaseVInfo() {
 
 int IsSmallPreview() {
     const VINFO* lpVInfo = GetVInfo();
-    return lpVInfo->nRunMode == MODE_PREVIEW && lpVInfo->nScrnWidth < 200 && lpVInfo->nScrnHeight < 200;
+    return lpVInfo->nRunMode == MODE_PREVIEW && lpVInfo->nScrnWidth < 200 &&
+           lpVInfo->nScrnHeight < 200;
 }

@@ -1,7 +1,7 @@
 #include "dialogs/about_dialog.h"
 
-#include "dialogs/dialog_ids.h"
 #include "core/services.h"
+#include "dialogs/dialog_ids.h"
 #include "platform/dialog.h"
 #include "platform/system.h"
 

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "display/caption_text.h"
 #include "core/dd_objects.h"
 #include "core/vinfo.h"
+#include "display/caption_text.h"
 #include "platform/display.h"
 #include "platform/gdi.h"
 
@@ -18,10 +18,13 @@ constexpr const char* kMessageFace = "標準明朝";
 char szCaption[kCaptionRoom];
 
 // Each of red, green and blue replaced by 255 minus its value.
-gdi::ColorRef ShadowOf(gdi::ColorRef color) { return (~color) & 0x00FFFFFF; }
+gdi::ColorRef ShadowOf(gdi::ColorRef color) {
+    return (~color) & 0x00FFFFFF;
+}
 
 // Draws the text at (x + 1, y + 1) in the shadow colour, then at (x, y) in the colour.
-void TextWithShadow(gdi::DeviceContext* hDC, int x, int y, const char* lpszText, gdi::ColorRef color) {
+void TextWithShadow(gdi::DeviceContext* hDC, int x, int y, const char* lpszText,
+                    gdi::ColorRef color) {
     gdi::SetTextColor(hDC, ShadowOf(color));
     gdi::TextOut(hDC, x + 1, y + 1, lpszText, -1);
     gdi::SetTextColor(hDC, color);
@@ -30,7 +33,8 @@ void TextWithShadow(gdi::DeviceContext* hDC, int x, int y, const char* lpszText,
 
 const char* CurrentPicturePath(const VINFO* lpVInfo) {
     int nPos = lpVInfo->nPicturePos;
-    if (lpVInfo->lpPictureList == nullptr || nPos < 0 || nPos >= lpVInfo->nPictureCount) return nullptr;
+    if (lpVInfo->lpPictureList == nullptr || nPos < 0 || nPos >= lpVInfo->nPictureCount)
+        return nullptr;
     return lpVInfo->lpPictureList[nPos];
 }
 
@@ -57,14 +61,15 @@ void DrawCaption() {
     BuildCounter(szCounter, sizeof szCounter);
     gdi::Size size;
     gdi::GetTextExtentPoint32(hDC, szCounter, -1, &size);
-    TextWithShadow(hDC, lpVInfo->nScrnWidth - size.cx - 10, lpVInfo->nScrnHeight - size.cy - 10, szCounter,
-                   color);
+    TextWithShadow(hDC, lpVInfo->nScrnWidth - size.cx - 10, lpVInfo->nScrnHeight - size.cy - 10,
+                   szCounter, color);
 
     if (hOldFont != nullptr) gdi::SelectObject(hDC, hOldFont);
     dd::ReleaseDC(DDBack, hDC);
 }
 
-void DrawMessageText(const char* lpszText, int nHeight, int x, int y, int nRed, int nGreen, int nBlue) {
+void DrawMessageText(const char* lpszText, int nHeight, int x, int y, int nRed, int nGreen,
+                     int nBlue) {
     gdi::DeviceContext* hDC = dd::GetDC(DDBack);
     if (hDC == nullptr) return;
     gdi::LogFont lf{};

@@ -8,4 +8,5 @@ void DrawCaption();
 
 // Draws one line in the bold Mincho face, cell height nHeight, at (x, y), transparently, in the
 // colour (each of red, green and blue taken as its low 8 bits).
-void DrawMessageText(const char* lpszText, int nHeight, int x, int y, int nRed, int nGreen, int nBlue);
+void DrawMessageText(const char* lpszText, int nHeight, int x, int y, int nRed, int nGreen,
+                     int nBlue);

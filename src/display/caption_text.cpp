@@ -35,7 +35,8 @@ void FormatCut(char* lpszOut, size_t nSize, const char* lpszFormat, ...) {
 
 void GetBaseFileName(const char* lpszPath, char* lpszName, size_t nSize) {
     const char* lpszSlash = lpszPath != nullptr ? std::strrchr(lpszPath, '/') : nullptr;
-    const char* lpszBase = lpszSlash != nullptr ? lpszSlash + 1 : (lpszPath != nullptr ? lpszPath : "");
+    const char* lpszBase =
+        lpszSlash != nullptr ? lpszSlash + 1 : (lpszPath != nullptr ? lpszPath : "");
     FormatCut(lpszName, nSize, "%s", lpszBase);
 }
 
@@ -51,9 +52,10 @@ void BuildMusicText(char* lpszText, size_t nSize) {
         FormatCut(lpszText, nSize, "CD [%02d]", nTrack);
         return;
     }
-    const char* lpszEntry = (lpVInfo->lpSoundList != nullptr && nPos >= 0 && nPos < lpVInfo->nSoundCount)
-                                ? lpVInfo->lpSoundList[nPos]
-                                : nullptr;
+    const char* lpszEntry =
+        (lpVInfo->lpSoundList != nullptr && nPos >= 0 && nPos < lpVInfo->nSoundCount)
+            ? lpVInfo->lpSoundList[nPos]
+            : nullptr;
     char szName[kFileNameRoom];
     GetBaseFileName(lpszEntry, szName, sizeof szName);
     if (lpVInfo->nSoundMedia == 8) {
@@ -65,7 +67,8 @@ void BuildMusicText(char* lpszText, size_t nSize) {
     FormatCut(lpszText, nSize, "%s", szName);
 }
 
-void BuildCaptionLine(const char* lpszFileName, const char* lpszMusic, char* lpszCaption, size_t nSize) {
+void BuildCaptionLine(const char* lpszFileName, const char* lpszMusic, char* lpszCaption,
+                      size_t nSize) {
     if (lpszMusic[0] != '\0') {
         FormatCut(lpszCaption, nSize, "FILE : %s / BGM : %s ", lpszFileName, lpszMusic);
     } else {

@@ -17,7 +17,8 @@ void GetBaseFileName(const char* lpszPath, char* lpszName, size_t nSize);
 void BuildMusicText(char* lpszText, size_t nSize);
 
 // "FILE : name / BGM : music " with music, "FILE : name" without.
-void BuildCaptionLine(const char* lpszFileName, const char* lpszMusic, char* lpszCaption, size_t nSize);
+void BuildCaptionLine(const char* lpszFileName, const char* lpszMusic, char* lpszCaption,
+                      size_t nSize);
 
 // "[ position / count ]" of the current picture.
 void BuildCounter(char* lpszCounter, size_t nSize);

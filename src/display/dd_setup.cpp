@@ -1,8 +1,8 @@
 #include "display/dd_setup.h"
 
 #include "core/dd_objects.h"
-#include "display/picture_load.h"
 #include "core/services.h"
+#include "display/picture_load.h"
 
 namespace dd = platform::display;
 
@@ -44,15 +44,16 @@ void ReleaseSurface(dd::Surface*& lpSurface) {
 
 }  // namespace
 
-bool DDEnumCallback(const dd::DeviceId* lpId, const char* /*lpszDescription*/, const char* /*lpszName*/,
-                    void* lpContext) {
+bool DDEnumCallback(const dd::DeviceId* lpId, const char* /*lpszDescription*/,
+                    const char* /*lpszName*/, void* lpContext) {
     auto** lplpDevice = static_cast<dd::Device**>(lpContext);
     *lplpDevice = nullptr;
     dd::Device* lpDevice = dd::Create(lpId);
     if (lpDevice == nullptr) return true;
     dd::Caps driverCaps;
     dd::Caps emulationCaps;
-    if (dd::GetCaps(lpDevice, driverCaps, emulationCaps) && (driverCaps.dwCaps & dd::DDCAPS_3D) != 0 &&
+    if (dd::GetCaps(lpDevice, driverCaps, emulationCaps) &&
+        (driverCaps.dwCaps & dd::DDCAPS_3D) != 0 &&
         (driverCaps.ddsCaps & dd::DDSCAPS_TEXTURE) != 0) {
         *lplpDevice = lpDevice;
         return false;

@@ -6,8 +6,8 @@
 
 // Called once per display device while choosing one: keeps the first device that offers 3D
 // hardware with texture surfaces in *context (a Device**) and stops; false stops.
-bool DDEnumCallback(const platform::display::DeviceId* lpId, const char* lpszDescription, const char* lpszName,
-                    void* lpContext);
+bool DDEnumCallback(const platform::display::DeviceId* lpId, const char* lpszDescription,
+                    const char* lpszName, void* lpContext);
 
 // The full-screen set-up: 640 x 480 at 16 bits, primary with its back buffer. 1, or 0 on
 // failure (with nothing left made).

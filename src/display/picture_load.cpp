@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "core/dd_objects.h"
-#include "display/dd_setup.h"
 #include "core/services.h"
+#include "display/dd_setup.h"
 #include "platform/gdi.h"
 
 namespace dd = platform::display;
@@ -67,7 +67,9 @@ void PrefetchNextPicture(int cw, int ch) {
     });
 }
 
-bool ValidSlot(int n) { return lpPictureSlot != nullptr && n >= 0 && n < nPictureSlotCount; }
+bool ValidSlot(int n) {
+    return lpPictureSlot != nullptr && n >= 0 && n < nPictureSlotCount;
+}
 
 }  // namespace
 
@@ -90,7 +92,8 @@ int LoadPictureFromFile(const char* lpszFileName, picture::Picture** lplpPicture
     return 1;
 }
 
-int DDLoadPicture(HWND hWnd, int n, const char* lpszFileName, int* lpX, int* lpY, int* lpWidth, int* lpHeight) {
+int DDLoadPicture(HWND hWnd, int n, const char* lpszFileName, int* lpX, int* lpY, int* lpWidth,
+                  int* lpHeight) {
     if (lpszFileName == nullptr || lpszFileName[0] == '\0') return 1;
     if (!ValidSlot(n)) return 0;
     picture::Picture* lpPicture = picture::TakePrefetched(lpszFileName);
@@ -166,7 +169,8 @@ int32_t DDClearBack() {
 int DDCreatePictureSlots(HWND hWnd, int nCount) {
     VINFO* lpVInfo = GetVInfo();
     if (nCount <= 0) return 0;
-    lpPictureSlot = static_cast<PictureSlot*>(std::calloc(static_cast<size_t>(nCount), sizeof(PictureSlot)));
+    lpPictureSlot =
+        static_cast<PictureSlot*>(std::calloc(static_cast<size_t>(nCount), sizeof(PictureSlot)));
     if (lpPictureSlot == nullptr) return 0;
     nPictureSlotCount = nCount;
     int cw = 0;

@@ -32,7 +32,8 @@ int LoadPictureFromFile(const char* lpszFileName, platform::picture::Picture** l
 // Loads the picture into slot n, scaled down to fit the window's client area and centred on
 // black; the placement goes to the four outputs. An empty path: 1 with nothing touched. 0 with
 // the slot and the outputs unchanged when the file does not load.
-int DDLoadPicture(HWND hWnd, int n, const char* lpszFileName, int* lpX, int* lpY, int* lpWidth, int* lpHeight);
+int DDLoadPicture(HWND hWnd, int n, const char* lpszFileName, int* lpX, int* lpY, int* lpWidth,
+                  int* lpHeight);
 
 // Copies (left, top)-(right, bottom) of slot n onto DDBack at (dx, dy), clipped to the window's
 // client area; a lost surface starts the recovery.

@@ -1,10 +1,10 @@
 #include "display/slideshow.h"
 
-#include "display/caption.h"
 #include "core/dd_objects.h"
+#include "core/services.h"
+#include "display/caption.h"
 #include "display/dd_setup.h"
 #include "display/picture_load.h"
-#include "core/services.h"
 #include "music/music.h"
 #include "platform/clock.h"
 #include "platform/display.h"
@@ -119,7 +119,8 @@ void WipeInRightPicture(VINFO* lpVInfo) {
     platform::Rect rcClient = platform::window::ClientRect(hWnd);
     if (lpVInfo->bWipeLoaded != 1) {
         if (LoadNextPicture(lpVInfo) != 1) return;
-        DebugTrace("WipeInRightPicture : PIC_FILE(%s)", lpVInfo->lpPictureList[lpVInfo->nPicturePos]);
+        DebugTrace("WipeInRightPicture : PIC_FILE(%s)",
+                   lpVInfo->lpPictureList[lpVInfo->nPicturePos]);
         lpVInfo->bWipeLoaded = 1;
     }
     CopyWipeColumn(lpVInfo);

@@ -4,8 +4,8 @@
 #include <cstdlib>
 
 #include "core/dd_objects.h"
-#include "display/slideshow.h"
 #include "core/services.h"
+#include "display/slideshow.h"
 #include "platform/clock.h"
 #include "platform/messages.h"
 

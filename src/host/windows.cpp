@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 
-#include "display/dd_setup.h"
 #include "core/services.h"
+#include "display/dd_setup.h"
 #include "music/music.h"
 #include "platform/clock.h"
 #include "platform/messages.h"
@@ -26,7 +26,9 @@ int g_bFirstMouseMove = 1;
 Point g_ptMouse{0, 0};
 
 // What the window system does with a message nobody handled: nothing is left for it to do.
-intptr_t DefWindowProc(HWND, uint32_t, uintptr_t, intptr_t) { return 0; }
+intptr_t DefWindowProc(HWND, uint32_t, uintptr_t, intptr_t) {
+    return 0;
+}
 
 void OnMouseMove(HWND hWnd) {
     Point pt = window::GetCursorPos();
@@ -103,7 +105,8 @@ intptr_t ScreenSaverFullWindowProc(HWND hWnd, uint32_t uMsg, uintptr_t wParam, i
             break;
         case WM_SYSCOMMAND:
             // No switching away and no second screen saver while the show runs.
-            if (wParam == SC_NEXTWINDOW || wParam == SC_PREVWINDOW || wParam == SC_SCREENSAVE) return 0;
+            if (wParam == SC_NEXTWINDOW || wParam == SC_PREVWINDOW || wParam == SC_SCREENSAVE)
+                return 0;
             break;
         case WM_CLOSE:
             OnFullWindowClose(hWnd);

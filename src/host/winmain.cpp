@@ -8,11 +8,11 @@
 #include "host/winmain.h"
 
 #include "app/vellora.h"
-#include "dialogs/config_dialog.h"
 #include "core/dd_objects.h"
+#include "core/services.h"
+#include "dialogs/config_dialog.h"
 #include "display/dd_setup.h"
 #include "host/frame_loop.h"
-#include "core/services.h"
 #include "host/run_mode.h"
 #include "host/windows.h"
 #include "platform/gdi.h"
@@ -44,7 +44,8 @@ int StartPreview(unsigned long hParent, HWND* lphWnd) {
     lpVInfo->nScrnWidth = nWidth;
     lpVInfo->nScrnHeight = nHeight;
     DebugTrace("PARENTWND => %lu / WIDTH => %d / HEIGHT => %d", hParent, nWidth, nHeight);
-    if (!CreatePreviewWindow(lpVInfo->hInst, hParent, lphWnd)) return ErrorEnd(nullptr, kWindowError);
+    if (!CreatePreviewWindow(lpVInfo->hInst, hParent, lphWnd))
+        return ErrorEnd(nullptr, kWindowError);
     DebugTrace("WINDOW生成OK => %p", static_cast<void*>(*lphWnd));
     if (!DDInitWindow(*lphWnd)) return ErrorEnd(*lphWnd, kDisplayError);
     DebugTrace("DD生成OK => %p", static_cast<void*>(*lphWnd));
@@ -96,8 +97,8 @@ int WinMain(int argc, char** argv) {
     lpVInfo->hWnd = hWnd;
     CreateKorvoDXSDK();
     if (DDBack == nullptr || lpVInfo->hWnd == nullptr) {
-        DebugTrace("%s[%d] 生成エラー！！=> DD(%d)/WND(%d)", "korvoDXSDK", __LINE__, DDBack != nullptr,
-                   lpVInfo->hWnd != nullptr);
+        DebugTrace("%s[%d] 生成エラー！！=> DD(%d)/WND(%d)", "korvoDXSDK", __LINE__,
+                   DDBack != nullptr, lpVInfo->hWnd != nullptr);
         return ErrorEnd(nullptr, nullptr);
     }
     if (lpVInfo->nRunMode != MODE_PREVIEW) platform::window::ShowCursor(false);

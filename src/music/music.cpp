@@ -4,8 +4,8 @@
 #include <cstdlib>
 
 #include "catalogue/display_order.h"
-#include "core/file_list.h"
 #include "catalogue/folder_scan.h"
+#include "core/file_list.h"
 #include "core/services.h"
 #include "core/vinfo.h"
 #include "music/m3u.h"

@@ -17,7 +17,8 @@ uint32_t Tick() {
     }
     timespec ts{};
     clock_gettime(CLOCK_MONOTONIC, &ts);
-    uint64_t ms = static_cast<uint64_t>(ts.tv_sec) * 1000u + static_cast<uint64_t>(ts.tv_nsec) / 1000000u;
+    uint64_t ms =
+        static_cast<uint64_t>(ts.tv_sec) * 1000u + static_cast<uint64_t>(ts.tv_nsec) / 1000000u;
     return static_cast<uint32_t>(ms);
 }
 
@@ -27,11 +28,14 @@ void Sleep(uint32_t milliseconds) {
         manual->Advance(milliseconds);
         return;
     }
-    timespec req{static_cast<time_t>(milliseconds / 1000), static_cast<long>(milliseconds % 1000) * 1000000L};
+    timespec req{static_cast<time_t>(milliseconds / 1000),
+                 static_cast<long>(milliseconds % 1000) * 1000000L};
     while (nanosleep(&req, &req) == -1 && errno == EINTR) {
     }
 }
 
-void InstallManualClock(ManualClock* manual) { g_manual.store(manual); }
+void InstallManualClock(ManualClock* manual) {
+    g_manual.store(manual);
+}
 
 }  // namespace platform::clock

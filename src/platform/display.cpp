@@ -31,7 +31,8 @@ QImage::Format FormatOf(Device* device) {
     return device != nullptr && device->modeSet ? kModeFormat : ScreenFormat();
 }
 
-Surface* NewSurface(Device* device, Surface::Kind kind, int width, int height, QImage::Format format) {
+Surface* NewSurface(Device* device, Surface::Kind kind, int width, int height,
+                    QImage::Format format) {
     auto* surface = new Surface();
     surface->kind = kind;
     surface->device = device;
@@ -47,15 +48,21 @@ Surface* NewSurface(Device* device, Surface::Kind kind, int width, int height, Q
     return surface;
 }
 
-QRect ToQRect(const Rect& rect) { return QRect(QPoint(rect.left, rect.top), QPoint(rect.right - 1, rect.bottom - 1)); }
+QRect ToQRect(const Rect& rect) {
+    return QRect(QPoint(rect.left, rect.top), QPoint(rect.right - 1, rect.bottom - 1));
+}
 
 bool SameRect(const Rect& a, const Rect& b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
-bool Usable(Surface* surface) { return surface != nullptr && surface->device != nullptr; }
+bool Usable(Surface* surface) {
+    return surface != nullptr && surface->device != nullptr;
+}
 
-void Changed(Surface* surface) { ++surface->version; }
+void Changed(Surface* surface) {
+    ++surface->version;
+}
 
 // Hands a primary's new content to the window that shows it.
 void ShowPrimary(Surface* primary, Window* window, const QImage& frame) {
@@ -66,7 +73,8 @@ void ShowPrimary(Surface* primary, Window* window, const QImage& frame) {
 // True (and remembers the copy) when this copy would show exactly what the primary shows.
 bool AlreadyShown(Surface* primary, Surface* source, const Rect& sourceRect, const Rect& destRect) {
     bool same = primary->shownSource == source && primary->shownVersion == source->version &&
-                primary->versionWhenShown == primary->version && SameRect(primary->shownSourceRect, sourceRect) &&
+                primary->versionWhenShown == primary->version &&
+                SameRect(primary->shownSourceRect, sourceRect) &&
                 SameRect(primary->shownDestRect, destRect);
     primary->shownSource = source;
     primary->shownVersion = source->version;
@@ -77,12 +85,16 @@ bool AlreadyShown(Surface* primary, Surface* source, const Rect& sourceRect, con
     return same;
 }
 
-Rect WholeRect(Surface* surface) { return Rect{0, 0, surface->image.width(), surface->image.height()}; }
+Rect WholeRect(Surface* surface) {
+    return Rect{0, 0, surface->image.width(), surface->image.height()};
+}
 
 // A copy onto the desktop primary: the source rectangle goes to the clipper window's client
 // area at the screen rectangle given.
-int32_t BltToDesktop(Surface* primary, const Rect* destRect, Surface* source, const Rect& sourceRect) {
-    Window* target = primary->clipper != nullptr ? primary->clipper->window : primary->device->window;
+int32_t BltToDesktop(Surface* primary, const Rect* destRect, Surface* source,
+                     const Rect& sourceRect) {
+    Window* target =
+        primary->clipper != nullptr ? primary->clipper->window : primary->device->window;
     if (!window::IsWindow(target)) return DD_OK;
     Rect client = window::ClientScreenRect(target);
     Rect dest = destRect != nullptr ? *destRect : client;
@@ -165,9 +177,11 @@ void FlipToGDISurface(Device* /*device*/) {
 
 Surface* CreateFlippingPrimary(Device* device) {
     if (device == nullptr || !device->exclusive || !device->modeSet) return nullptr;
-    Surface* primary = NewSurface(device, Surface::Kind::FlippingPrimary, kModeWidth, kModeHeight, kModeFormat);
+    Surface* primary =
+        NewSurface(device, Surface::Kind::FlippingPrimary, kModeWidth, kModeHeight, kModeFormat);
     if (primary == nullptr) return nullptr;
-    primary->attached = NewSurface(device, Surface::Kind::BackBuffer, kModeWidth, kModeHeight, kModeFormat);
+    primary->attached =
+        NewSurface(device, Surface::Kind::BackBuffer, kModeWidth, kModeHeight, kModeFormat);
     if (primary->attached == nullptr) {
         Release(primary);
         return nullptr;
@@ -187,7 +201,8 @@ Surface* CreateDesktopPrimary(Device* device) {
 }
 
 Surface* CreateOffscreen(Device* device, int width, int height) {
-    if (device == nullptr || width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) return nullptr;
+    if (device == nullptr || width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide)
+        return nullptr;
     return NewSurface(device, Surface::Kind::Offscreen, width, height, FormatOf(device));
 }
 
@@ -202,7 +217,9 @@ void Release(Surface* surface) {
     Release(attached);
 }
 
-Clipper* CreateClipper(Device* device) { return device != nullptr ? new Clipper() : nullptr; }
+Clipper* CreateClipper(Device* device) {
+    return device != nullptr ? new Clipper() : nullptr;
+}
 
 bool SetClipperWindow(Clipper* clipper, Window* window) {
     if (clipper == nullptr) return false;
@@ -216,10 +233,16 @@ bool SetClipper(Surface* surface, Clipper* clipper) {
     return true;
 }
 
-void Release(Clipper* clipper) { delete clipper; }
+void Release(Clipper* clipper) {
+    delete clipper;
+}
 
-int Width(Surface* surface) { return surface != nullptr ? surface->image.width() : 0; }
-int Height(Surface* surface) { return surface != nullptr ? surface->image.height() : 0; }
+int Width(Surface* surface) {
+    return surface != nullptr ? surface->image.width() : 0;
+}
+int Height(Surface* surface) {
+    return surface != nullptr ? surface->image.height() : 0;
+}
 
 int32_t BltColorFill(Surface* dest, const Rect* destRect, gdi::ColorRef color) {
     if (!Usable(dest)) return DDERR_INVALIDPARAMS;
@@ -227,7 +250,8 @@ int32_t BltColorFill(Surface* dest, const Rect* destRect, gdi::ColorRef color) {
     if (dest->image.isNull()) return DD_OK;
     QRect area = destRect != nullptr ? ToQRect(*destRect) : dest->image.rect();
     QPainter painter(&dest->image);
-    painter.fillRect(area & dest->image.rect(), QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF));
+    painter.fillRect(area & dest->image.rect(),
+                     QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF));
     Changed(dest);
     return DD_OK;
 }
@@ -236,43 +260,56 @@ int32_t Blt(Surface* dest, const Rect* destRect, Surface* source, const Rect* so
     if (!Usable(dest) || !Usable(source) || source->image.isNull()) return DDERR_INVALIDPARAMS;
     if (dest->lost || source->lost) return DDERR_SURFACELOST;
     Rect from = sourceRect != nullptr ? *sourceRect : WholeRect(source);
-    if (from.left < 0 || from.top < 0 || from.right > source->image.width() || from.bottom > source->image.height() ||
-        from.right <= from.left || from.bottom <= from.top) {
+    if (from.left < 0 || from.top < 0 || from.right > source->image.width() ||
+        from.bottom > source->image.height() || from.right <= from.left ||
+        from.bottom <= from.top) {
         return DDERR_INVALIDPARAMS;
     }
-    if (dest->kind == Surface::Kind::DesktopPrimary) return BltToDesktop(dest, destRect, source, from);
+    if (dest->kind == Surface::Kind::DesktopPrimary)
+        return BltToDesktop(dest, destRect, source, from);
     Rect to = destRect != nullptr ? *destRect : WholeRect(dest);
-    if (dest->kind == Surface::Kind::FlippingPrimary && AlreadyShown(dest, source, from, to)) return DD_OK;
+    if (dest->kind == Surface::Kind::FlippingPrimary && AlreadyShown(dest, source, from, to))
+        return DD_OK;
     {
         QPainter painter(&dest->image);
         painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
         painter.drawImage(ToQRect(to), source->image, ToQRect(from));
     }
     Changed(dest);
-    if (dest->kind == Surface::Kind::FlippingPrimary) ShowPrimary(dest, dest->device->window, dest->image);
+    if (dest->kind == Surface::Kind::FlippingPrimary)
+        ShowPrimary(dest, dest->device->window, dest->image);
     return DD_OK;
 }
 
 int32_t BltFast(Surface* dest, int x, int y, Surface* source, const Rect& sourceRect) {
-    if (!Usable(dest) || !Usable(source) || dest->image.isNull() || source->image.isNull()) return DDERR_INVALIDPARAMS;
+    if (!Usable(dest) || !Usable(source) || dest->image.isNull() || source->image.isNull())
+        return DDERR_INVALIDPARAMS;
     if (dest->lost || source->lost) return DDERR_SURFACELOST;
-    if (sourceRect.right < sourceRect.left || sourceRect.bottom < sourceRect.top) return DDERR_INVALIDPARAMS;
+    if (sourceRect.right < sourceRect.left || sourceRect.bottom < sourceRect.top)
+        return DDERR_INVALIDPARAMS;
     // What lies outside either surface is left out rather than failing the whole copy.
     QRect from = QRect(sourceRect.left, sourceRect.top, sourceRect.right - sourceRect.left,
-                       sourceRect.bottom - sourceRect.top) & source->image.rect();
-    QRect to = QRect(x + from.left() - sourceRect.left, y + from.top() - sourceRect.top, from.width(), from.height()) &
+                       sourceRect.bottom - sourceRect.top) &
+                 source->image.rect();
+    QRect to = QRect(x + from.left() - sourceRect.left, y + from.top() - sourceRect.top,
+                     from.width(), from.height()) &
                dest->image.rect();
-    from = QRect(from.left() + to.left() - (x + from.left() - sourceRect.left),
-                 from.top() + to.top() - (y + from.top() - sourceRect.top), to.width(), to.height());
-    Rect destRect{x, y, x + sourceRect.right - sourceRect.left, y + sourceRect.bottom - sourceRect.top};
-    if (dest->kind == Surface::Kind::FlippingPrimary && AlreadyShown(dest, source, sourceRect, destRect)) return DD_OK;
+    from =
+        QRect(from.left() + to.left() - (x + from.left() - sourceRect.left),
+              from.top() + to.top() - (y + from.top() - sourceRect.top), to.width(), to.height());
+    Rect destRect{x, y, x + sourceRect.right - sourceRect.left,
+                  y + sourceRect.bottom - sourceRect.top};
+    if (dest->kind == Surface::Kind::FlippingPrimary &&
+        AlreadyShown(dest, source, sourceRect, destRect))
+        return DD_OK;
     if (!to.isEmpty()) {
         QPainter painter(&dest->image);
         painter.setCompositionMode(QPainter::CompositionMode_Source);
         painter.drawImage(to.topLeft(), source->image, from);
     }
     Changed(dest);
-    if (dest->kind == Surface::Kind::FlippingPrimary) ShowPrimary(dest, dest->device->window, dest->image);
+    if (dest->kind == Surface::Kind::FlippingPrimary)
+        ShowPrimary(dest, dest->device->window, dest->image);
     return DD_OK;
 }
 
@@ -287,7 +324,9 @@ int32_t Restore(Surface* surface) {
     return DD_OK;
 }
 
-bool IsLost(Surface* surface) { return surface != nullptr && surface->lost; }
+bool IsLost(Surface* surface) {
+    return surface != nullptr && surface->lost;
+}
 
 void MarkLost(Surface* surface) {
     if (surface != nullptr) surface->lost = true;
@@ -327,7 +366,8 @@ void ComposeFrame(QPainter& painter, const QSize& area, const QImage& frame) {
     painter.fillRect(QRect(QPoint(0, 0), area), Qt::black);
     if (frame.isNull()) return;
     QSize fitted = frame.size().scaled(area, Qt::KeepAspectRatio);
-    QRect into(QPoint((area.width() - fitted.width()) / 2, (area.height() - fitted.height()) / 2), fitted);
+    QRect into(QPoint((area.width() - fitted.width()) / 2, (area.height() - fitted.height()) / 2),
+               fitted);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     // Scaling smoothly from 16 bits a pixel takes three times as long as converting first.
     if (frame.format() == QImage::Format_RGB16) {

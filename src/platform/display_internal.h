@@ -23,13 +23,18 @@ struct Clipper {
 };
 
 struct Surface {
-    enum class Kind { FlippingPrimary, BackBuffer, DesktopPrimary, Offscreen } kind = Kind::Offscreen;
+    enum class Kind {
+        FlippingPrimary,
+        BackBuffer,
+        DesktopPrimary,
+        Offscreen
+    } kind = Kind::Offscreen;
     Device* device = nullptr;
     QImage image;  // empty for the desktop primary, whose pixels are the windows'
     int refs = 1;
     bool lost = false;
-    uint64_t version = 0;          // changes whenever the pixels change
-    Surface* attached = nullptr;   // the back buffer of a flipping primary
+    uint64_t version = 0;         // changes whenever the pixels change
+    Surface* attached = nullptr;  // the back buffer of a flipping primary
     Clipper* clipper = nullptr;
     // What the last copy onto a primary showed, so an unchanged frame is not shown again.
     const Surface* shownSource = nullptr;

@@ -6,7 +6,9 @@
 
 namespace platform::window {
 namespace {
-int IgnoreXError(Display*, XErrorEvent*) { return 0; }
+int IgnoreXError(Display*, XErrorEvent*) {
+    return 0;
+}
 
 // Runs the request with X errors ignored (the foreign window may be gone at any time).
 template <typename Request>
@@ -51,7 +53,8 @@ bool SendRightButton(Display* display, ::Window target, int x, int y) {
     XSendEvent(display, target, True, ButtonPressMask, reinterpret_cast<XEvent*>(&button));
     button.type = ButtonRelease;
     button.state = Button3Mask;
-    return XSendEvent(display, target, True, ButtonReleaseMask, reinterpret_cast<XEvent*>(&button)) != 0;
+    return XSendEvent(display, target, True, ButtonReleaseMask,
+                      reinterpret_cast<XEvent*>(&button)) != 0;
 }
 }  // namespace
 

@@ -54,13 +54,20 @@ Object* GetStockObject(int index) {
     static Object* const blackPen = make(Object::Kind::Pen, Rgb(0, 0, 0), PS_SOLID);
     static Object* const nullPen = make(Object::Kind::Pen, 0, PS_NULL);
     switch (index) {
-        case WHITE_BRUSH: return whiteBrush;
-        case BLACK_BRUSH: return blackBrush;
-        case NULL_BRUSH: return nullBrush;
-        case WHITE_PEN: return whitePen;
-        case BLACK_PEN: return blackPen;
-        case NULL_PEN: return nullPen;
-        default: return nullptr;
+        case WHITE_BRUSH:
+            return whiteBrush;
+        case BLACK_BRUSH:
+            return blackBrush;
+        case NULL_BRUSH:
+            return nullBrush;
+        case WHITE_PEN:
+            return whitePen;
+        case BLACK_PEN:
+            return blackPen;
+        case NULL_PEN:
+            return nullPen;
+        default:
+            return nullptr;
     }
 }
 
@@ -74,15 +81,23 @@ DeviceContext* GetDC(Window* window) {
     return dc;
 }
 
-void ReleaseDC(Window* /*window*/, DeviceContext* dc) { delete dc; }
+void ReleaseDC(Window* /*window*/, DeviceContext* dc) {
+    delete dc;
+}
 
 Object* SelectObject(DeviceContext* dc, Object* object) {
     if (dc == nullptr || object == nullptr) return nullptr;
     Object** slot = nullptr;
     switch (object->kind) {
-        case Object::Kind::Font: slot = &dc->font; break;
-        case Object::Kind::Brush: slot = &dc->brush; break;
-        case Object::Kind::Pen: slot = &dc->pen; break;
+        case Object::Kind::Font:
+            slot = &dc->font;
+            break;
+        case Object::Kind::Brush:
+            slot = &dc->brush;
+            break;
+        case Object::Kind::Pen:
+            slot = &dc->pen;
+            break;
     }
     Object* previous = *slot;
     *slot = object;
@@ -100,7 +115,8 @@ int MulDiv(int number, int numerator, int denominator) {
     long long half = (denominator > 0 ? denominator : -static_cast<long long>(denominator)) / 2;
     bool negative = (product < 0) != (denominator < 0);
     long long magnitude = (product < 0 ? -product : product) + half;
-    long long quotient = magnitude / (denominator < 0 ? -static_cast<long long>(denominator) : denominator);
+    long long quotient =
+        magnitude / (denominator < 0 ? -static_cast<long long>(denominator) : denominator);
     return static_cast<int>(negative ? -quotient : quotient);
 }
 

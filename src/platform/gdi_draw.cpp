@@ -13,7 +13,9 @@
 namespace platform::gdi {
 namespace {
 
-QColor ToQColor(ColorRef color) { return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF); }
+QColor ToQColor(ColorRef color) {
+    return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
+}
 
 QString TextOf(const char* text, int length) {
     if (text == nullptr) return QString();
@@ -95,7 +97,8 @@ bool TextOut(DeviceContext* dc, int x, int y, const char* text, int length) {
         painter->rotate(-dc->font->font.lfEscapement / 10.0);
     }
     if (dc->bkMode == OPAQUE) {
-        painter->fillRect(QRect(0, 0, metrics.horizontalAdvance(string), metrics.height()), ToQColor(dc->bkColor));
+        painter->fillRect(QRect(0, 0, metrics.horizontalAdvance(string), metrics.height()),
+                          ToQColor(dc->bkColor));
     }
     painter->setFont(font);
     painter->setPen(ToQColor(dc->textColor));
@@ -123,7 +126,8 @@ bool Rectangle(DeviceContext* dc, int left, int top, int right, int bottom) {
         int width = std::min({pen->penWidth, area.width(), area.height()});
         QColor color = ToQColor(pen->color);
         painter->fillRect(QRect(area.left(), area.top(), area.width(), width), color);
-        painter->fillRect(QRect(area.left(), area.bottom() - width + 1, area.width(), width), color);
+        painter->fillRect(QRect(area.left(), area.bottom() - width + 1, area.width(), width),
+                          color);
         painter->fillRect(QRect(area.left(), area.top(), width, area.height()), color);
         painter->fillRect(QRect(area.right() - width + 1, area.top(), width, area.height()), color);
     }
@@ -131,8 +135,8 @@ bool Rectangle(DeviceContext* dc, int left, int top, int right, int bottom) {
     return true;
 }
 
-bool BitBlt(DeviceContext* dest, int x, int y, int width, int height, DeviceContext* source, int sx, int sy,
-            uint32_t rop) {
+bool BitBlt(DeviceContext* dest, int x, int y, int width, int height, DeviceContext* source, int sx,
+            int sy, uint32_t rop) {
     if (dest == nullptr || source == nullptr || rop != SRCCOPY) return false;
     QPainter* painter = PainterOf(dest);
     if (painter == nullptr || source->image == nullptr || width <= 0 || height <= 0) return true;
@@ -141,8 +145,9 @@ bool BitBlt(DeviceContext* dest, int x, int y, int width, int height, DeviceCont
     QRect inSource = QRect(sx, sy, width, height) & source->image->rect();
     painter->save();
     painter->setCompositionMode(QPainter::CompositionMode_Source);
-    painter->drawImage(QPoint(x + inSource.left() - sx, y + inSource.top() - sy), block,
-                       QRect(inSource.left() - sx, inSource.top() - sy, inSource.width(), inSource.height()));
+    painter->drawImage(
+        QPoint(x + inSource.left() - sx, y + inSource.top() - sy), block,
+        QRect(inSource.left() - sx, inSource.top() - sy, inSource.width(), inSource.height()));
     painter->restore();
     return true;
 }

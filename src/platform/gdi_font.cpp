@@ -23,15 +23,9 @@ struct FaceKind {
 };
 
 const FaceKind kFaceKinds[] = {
-    {"Ｐ明朝", "IPAPMincho"},
-    {"pmincho", "IPAPMincho"},
-    {"Ｐゴシック", "IPAPGothic"},
-    {"pgothic", "IPAPGothic"},
-    {"ui gothic", "IPAPGothic"},
-    {"明朝", "IPAMincho"},
-    {"mincho", "IPAMincho"},
-    {"ゴシック", "IPAGothic"},
-    {"gothic", "IPAGothic"},
+    {"Ｐ明朝", "IPAPMincho"},  {"pmincho", "IPAPMincho"},   {"Ｐゴシック", "IPAPGothic"},
+    {"pgothic", "IPAPGothic"}, {"ui gothic", "IPAPGothic"}, {"明朝", "IPAMincho"},
+    {"mincho", "IPAMincho"},   {"ゴシック", "IPAGothic"},   {"gothic", "IPAGothic"},
 };
 
 // The stand-in for any other missing face: a face with Japanese coverage.
@@ -79,7 +73,8 @@ QFont QtFont(const LogFont& logFont) {
     } else {
         font.setPixelSize(kDefaultPixelHeight);
     }
-    if (logFont.lfWeight > 0) font.setWeight(static_cast<QFont::Weight>(std::clamp(logFont.lfWeight, 1, 1000)));
+    if (logFont.lfWeight > 0)
+        font.setWeight(static_cast<QFont::Weight>(std::clamp(logFont.lfWeight, 1, 1000)));
     font.setItalic(logFont.lfItalic != 0);
     font.setUnderline(logFont.lfUnderline != 0);
     font.setStrikeOut(logFont.lfStrikeOut != 0);

@@ -13,8 +13,8 @@ namespace platform::gdi {
 
 struct Object {
     enum class Kind { Font, Brush, Pen } kind;
-    LogFont font{};        // Kind::Font
-    ColorRef color = 0;    // Kind::Brush and Kind::Pen
+    LogFont font{};           // Kind::Font
+    ColorRef color = 0;       // Kind::Brush and Kind::Pen
     int penStyle = PS_SOLID;  // Kind::Pen; a brush of style PS_NULL paints nothing
     int penWidth = 1;         // Kind::Pen
     bool stock = false;       // stock objects are never freed

@@ -30,7 +30,9 @@ bool Peek(Message& out) {
     return true;
 }
 
-void PostQuit(int exitCode) { Post(nullptr, WM_QUIT, static_cast<uintptr_t>(exitCode), 0); }
+void PostQuit(int exitCode) {
+    Post(nullptr, WM_QUIT, static_cast<uintptr_t>(exitCode), 0);
+}
 
 intptr_t Dispatch(const Message& message) {
     return window::CallProcedure(message.window, message.message, message.wParam, message.lParam);
@@ -41,6 +43,8 @@ void Clear() {
     g_queue.clear();
 }
 
-void SetPump(std::function<void()> pump) { g_pump = std::move(pump); }
+void SetPump(std::function<void()> pump) {
+    g_pump = std::move(pump);
+}
 
 }  // namespace platform::messages

@@ -21,15 +21,17 @@ namespace platform::picture {
 struct Picture {
     std::string bytes;
     QByteArray format;
-    QSize stored;          // as the file stores it
-    bool turned = false;   // the orientation tag turns it by 90 degrees
+    QSize stored;         // as the file stores it
+    bool turned = false;  // the orientation tag turns it by 90 degrees
     QImage decoded;
-    QSize decodedFor;      // the size asked of Decode for `decoded`
+    QSize decodedFor;  // the size asked of Decode for `decoded`
 };
 
 namespace {
 
-bool IsJpeg(const Picture* picture) { return picture->format == "jpeg" || picture->format == "jpg"; }
+bool IsJpeg(const Picture* picture) {
+    return picture->format == "jpeg" || picture->format == "jpg";
+}
 
 // A JPEG ends its last scan with an end-of-image marker; one cut off in the middle of its
 // data would otherwise be shown with a grey lower part. So the last end-of-image marker must
@@ -38,7 +40,8 @@ bool IsJpeg(const Picture* picture) { return picture->format == "jpeg" || pictur
 // marker. A complete file has the marker at its end, so the search is short.
 bool JpegComplete(const std::string& bytes) {
     auto marker = [&](size_t at, unsigned char code) {
-        return static_cast<unsigned char>(bytes[at]) == 0xFF && static_cast<unsigned char>(bytes[at + 1]) == code;
+        return static_cast<unsigned char>(bytes[at]) == 0xFF &&
+               static_cast<unsigned char>(bytes[at + 1]) == code;
     };
     size_t end = std::string::npos;
     for (size_t i = bytes.size(); i-- > 1;) {
@@ -56,7 +59,8 @@ bool JpegComplete(const std::string& bytes) {
 
 uint32_t Le(const std::string& bytes, size_t at, int size) {
     uint32_t value = 0;
-    for (int i = size - 1; i >= 0; --i) value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
+    for (int i = size - 1; i >= 0; --i)
+        value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
     return value;
 }
 
@@ -81,7 +85,8 @@ bool BmpComplete(const std::string& bytes) {
         bits = Le(bytes, 28, 2);
         compression = Le(bytes, 30, 4);
     }
-    if (compression != 0 && compression != 3) return true;  // run-length data: the decoder checks it
+    if (compression != 0 && compression != 3)
+        return true;  // run-length data: the decoder checks it
     if (height < 0) height = -height;
     long long rowBytes = (width * bits + 31) / 32 * 4;
     return static_cast<long long>(bytes.size()) >= offset + rowBytes * height;
@@ -91,7 +96,8 @@ bool BmpComplete(const std::string& bytes) {
 // 1 when none does.
 int JpegReduction(const QSize& stored, const QSize& wanted) {
     for (int denominator : {8, 4, 2}) {
-        if (stored.width() / denominator >= wanted.width() && stored.height() / denominator >= wanted.height()) {
+        if (stored.width() / denominator >= wanted.width() &&
+            stored.height() / denominator >= wanted.height()) {
             return denominator;
         }
     }
@@ -104,7 +110,7 @@ bool ReadFileExactly(const std::string& path, std::string& bytes) {
     bytes.clear();
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
-    struct stat st{};
+    struct stat st {};
     bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     if (ok) {
         bytes.resize(static_cast<size_t>(st.st_size));
@@ -126,7 +132,8 @@ Picture* Open(std::string bytes) {
     if (bytes.empty()) return nullptr;
     auto* picture = new Picture();
     picture->bytes = std::move(bytes);
-    QByteArray data = QByteArray::fromRawData(picture->bytes.data(), static_cast<qsizetype>(picture->bytes.size()));
+    QByteArray data = QByteArray::fromRawData(picture->bytes.data(),
+                                              static_cast<qsizetype>(picture->bytes.size()));
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
@@ -161,7 +168,8 @@ bool Decode(Picture* picture, int width, int height) {
     picture->decoded = QImage();
     QSize wanted = picture->turned ? QSize(height, width) : QSize(width, height);
     QSize size = picture->stored;
-    QByteArray data = QByteArray::fromRawData(picture->bytes.data(), static_cast<qsizetype>(picture->bytes.size()));
+    QByteArray data = QByteArray::fromRawData(picture->bytes.data(),
+                                              static_cast<qsizetype>(picture->bytes.size()));
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, picture->format);
@@ -187,9 +195,10 @@ bool Draw(Picture* picture, gdi::DeviceContext* dc, int x, int y, int width, int
     QPainter* painter = gdi::PainterOf(dc);
     if (painter == nullptr) return false;
     const QImage& source = picture->decoded;
-    QImage scaled = source.size() == QSize(width, height)
-                        ? source
-                        : source.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QImage scaled =
+        source.size() == QSize(width, height)
+            ? source
+            : source.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     painter->save();
     painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
     painter->drawImage(QPoint(x, y), scaled);
@@ -197,7 +206,9 @@ bool Draw(Picture* picture, gdi::DeviceContext* dc, int x, int y, int width, int
     return true;
 }
 
-void Release(Picture* picture) { delete picture; }
+void Release(Picture* picture) {
+    delete picture;
+}
 
 namespace {
 
@@ -209,13 +220,14 @@ struct FileStamp {
     off_t size = 0;
     timespec modified{};
     bool operator==(const FileStamp& other) const {
-        return ok && other.ok && device == other.device && inode == other.inode && size == other.size &&
-               modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec;
+        return ok && other.ok && device == other.device && inode == other.inode &&
+               size == other.size && modified.tv_sec == other.modified.tv_sec &&
+               modified.tv_nsec == other.modified.tv_nsec;
     }
 };
 
 FileStamp StampOf(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     FileStamp stamp;
     if (::stat(path.c_str(), &st) != 0) return stamp;
     stamp = FileStamp{true, st.st_dev, st.st_ino, st.st_size, st.st_mtim};

@@ -121,7 +121,7 @@ bool LookUp(const char* section, const char* key, const std::string& path, std::
 }
 
 bool IsReadOnlyFile(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     if (stat(path.c_str(), &st) != 0) return false;
     return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
 }
@@ -153,7 +153,7 @@ bool ReplaceAtomically(const std::string& path, const std::string& data) {
     name.push_back('\0');
     int fd = mkstemp(name.data());
     if (fd < 0) return false;
-    struct stat st{};
+    struct stat st {};
     mode_t mode = 0644;
     if (stat(path.c_str(), &st) == 0) mode = st.st_mode & 07777;
     bool ok = fchmod(fd, mode) == 0 && WriteAll(fd, data) && fsync(fd) == 0;
@@ -230,7 +230,8 @@ int GetInt(const char* section, const char* key, int defaultValue, const std::st
     long long number = 0;
     for (; i < value.size() && value[i] >= '0' && value[i] <= '9'; ++i) {
         number = number * 10 + (value[i] - '0');
-        if (number > static_cast<long long>(INT_MAX) + 1) number = static_cast<long long>(INT_MAX) + 1;
+        if (number > static_cast<long long>(INT_MAX) + 1)
+            number = static_cast<long long>(INT_MAX) + 1;
     }
     if (negative) number = -number;
     if (number > INT_MAX) number = INT_MAX;
@@ -253,7 +254,8 @@ bool WriteString(const char* section, const char* key, const char* value, const 
     return WriteStrings(section, {{key, value ? value : ""}}, path);
 }
 
-bool WriteStrings(const char* section, const std::vector<std::pair<std::string, std::string>>& entries,
+bool WriteStrings(const char* section,
+                  const std::vector<std::pair<std::string, std::string>>& entries,
                   const std::string& path) {
     if (IsReadOnlyFile(path)) return false;
     std::string text;

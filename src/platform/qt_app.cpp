@@ -4,6 +4,7 @@
 
 // Xlib after Qt: its macros (Status, Bool) clash with Qt's names.
 #include <X11/Xlib.h>
+
 #include <cstdlib>
 #include <cstring>
 
@@ -14,7 +15,8 @@ namespace {
 // Qt aborts when its platform plugin finds no display, so look first.
 bool DisplayReachable() {
     const char* platformName = std::getenv("QT_QPA_PLATFORM");
-    if (platformName != nullptr && platformName[0] != '\0' && std::strncmp(platformName, "xcb", 3) != 0) {
+    if (platformName != nullptr && platformName[0] != '\0' &&
+        std::strncmp(platformName, "xcb", 3) != 0) {
         return true;
     }
     Display* display = XOpenDisplay(nullptr);
@@ -37,6 +39,8 @@ bool EnsureApplication() {
     return true;
 }
 
-bool HasApplication() { return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr; }
+bool HasApplication() {
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+}
 
 }  // namespace platform::qt

@@ -24,9 +24,10 @@ struct KeyCode {
 };
 
 const KeyCode kKeyCodes[] = {
-    {Qt::Key_Escape, VK_ESCAPE}, {Qt::Key_Return, 0x0D}, {Qt::Key_Enter, 0x0D}, {Qt::Key_Space, 0x20},
-    {Qt::Key_Tab, 0x09},         {Qt::Key_Backspace, 0x08}, {Qt::Key_F1, VK_F1},  {Qt::Key_Menu, VK_APPS},
-    {Qt::Key_Left, 0x25},        {Qt::Key_Up, 0x26},     {Qt::Key_Right, 0x27}, {Qt::Key_Down, 0x28},
+    {Qt::Key_Escape, VK_ESCAPE}, {Qt::Key_Return, 0x0D},  {Qt::Key_Enter, 0x0D},
+    {Qt::Key_Space, 0x20},       {Qt::Key_Tab, 0x09},     {Qt::Key_Backspace, 0x08},
+    {Qt::Key_F1, VK_F1},         {Qt::Key_Menu, VK_APPS}, {Qt::Key_Left, 0x25},
+    {Qt::Key_Up, 0x26},          {Qt::Key_Right, 0x27},   {Qt::Key_Down, 0x28},
     {Qt::Key_Shift, 0x10},       {Qt::Key_Control, 0x11}, {Qt::Key_Alt, 0x12},
 };
 
@@ -42,10 +43,13 @@ uintptr_t VirtualKey(int qtKey) {
 }
 
 intptr_t PackPoint(int x, int y) {
-    return static_cast<intptr_t>((static_cast<uint32_t>(y & 0xFFFF) << 16) | static_cast<uint32_t>(x & 0xFFFF));
+    return static_cast<intptr_t>((static_cast<uint32_t>(y & 0xFFFF) << 16) |
+                                 static_cast<uint32_t>(x & 0xFFFF));
 }
 
-bool IsPreview(const Window* record) { return record->foreignParent != 0; }
+bool IsPreview(const Window* record) {
+    return record->foreignParent != 0;
+}
 
 // Where the pointer is, in the window and on the screen (the procedures read the latter).
 intptr_t TrackPointer(const QMouseEvent* mouse) {
@@ -58,13 +62,18 @@ intptr_t TrackPointer(const QMouseEvent* mouse) {
 void OnButton(Window* record, const QMouseEvent* mouse) {
     intptr_t lParam = TrackPointer(mouse);
     switch (mouse->button()) {
-        case Qt::LeftButton: messages::Post(record, WM_LBUTTONDOWN, 0, lParam); break;
-        case Qt::MiddleButton: messages::Post(record, WM_MBUTTONDOWN, 0, lParam); break;
+        case Qt::LeftButton:
+            messages::Post(record, WM_LBUTTONDOWN, 0, lParam);
+            break;
+        case Qt::MiddleButton:
+            messages::Post(record, WM_MBUTTONDOWN, 0, lParam);
+            break;
         case Qt::RightButton:
             messages::Post(record, WM_RBUTTONDOWN, 0, lParam);
             if (IsPreview(record)) messages::Post(record, WM_CONTEXTMENU, 0, lParam);
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -74,7 +83,8 @@ void OnKey(Window* record, const QKeyEvent* key) {
     if (!IsPreview(record)) return;
     Point pointer = GetCursorPos();
     if (virtualKey == VK_F1) messages::Post(record, WM_HELP, 0, PackPoint(pointer.x, pointer.y));
-    if (virtualKey == VK_APPS) messages::Post(record, WM_CONTEXTMENU, 0, PackPoint(pointer.x, pointer.y));
+    if (virtualKey == VK_APPS)
+        messages::Post(record, WM_CONTEXTMENU, 0, PackPoint(pointer.x, pointer.y));
 }
 
 }  // namespace

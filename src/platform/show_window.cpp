@@ -63,7 +63,9 @@ ShowWindow::ShowWindow(platform::Window* record, QWindow* parent)
     LiveWindows().push_back(this);
 }
 
-ShowWindow::~ShowWindow() { std::erase(LiveWindows(), this); }
+ShowWindow::~ShowWindow() {
+    std::erase(LiveWindows(), this);
+}
 
 void ShowWindow::Present(const QImage& frame) {
     frame_ = frame;
@@ -88,7 +90,9 @@ void ShowWindow::exposeEvent(QExposeEvent* /*event*/) {
     Render();
 }
 
-void ShowWindow::resizeEvent(QResizeEvent* /*event*/) { store_.resize(size()); }
+void ShowWindow::resizeEvent(QResizeEvent* /*event*/) {
+    store_.resize(size());
+}
 
 bool ShowWindow::event(QEvent* event) {
     if (TranslateInput(record_, event)) return true;
@@ -134,7 +138,8 @@ Window* CreateChild(WindowProc proc, unsigned long parentXid, int width, int hei
     record->show = [native] { native->show(); };
     record->clientScreenRect = [native] {
         QPoint origin = native->mapToGlobal(QPoint(0, 0));
-        return Rect{origin.x(), origin.y(), origin.x() + native->width(), origin.y() + native->height()};
+        return Rect{origin.x(), origin.y(), origin.x() + native->width(),
+                    origin.y() + native->height()};
     };
     return record;
 }

@@ -9,8 +9,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QUrl>
 #include <QString>
+#include <QUrl>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -50,12 +50,15 @@ std::string ExecutablePath() {
     for (;;) {
         ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size());
         if (n < 0) return std::string();
-        if (static_cast<size_t>(n) < buffer.size()) return std::string(buffer.data(), static_cast<size_t>(n));
+        if (static_cast<size_t>(n) < buffer.size())
+            return std::string(buffer.data(), static_cast<size_t>(n));
         buffer.resize(buffer.size() * 2);
     }
 }
 
-void OverrideExecutablePath(const std::string& path) { g_exeOverride = path; }
+void OverrideExecutablePath(const std::string& path) {
+    g_exeOverride = path;
+}
 
 std::string InstanceLockPath(const char* name) {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
@@ -120,12 +123,15 @@ bool OpenUrl(const char* url) {
     return QDesktopServices::openUrl(QUrl(QString::fromUtf8(target)));
 }
 
-void SetUrlOpener(std::function<bool(const std::string& url)> opener) { g_urlOpener = std::move(opener); }
+void SetUrlOpener(std::function<bool(const std::string& url)> opener) {
+    g_urlOpener = std::move(opener);
+}
 
-bool BrowseForFolder(Window* owner, const char* prompt, const std::string& start, std::string& chosen) {
+bool BrowseForFolder(Window* owner, const char* prompt, const std::string& start,
+                     std::string& chosen) {
     if (!qt::EnsureApplication()) return false;
-    QFileDialog browser(dialog::DialogWidget(owner), QString::fromUtf8(prompt != nullptr ? prompt : ""),
-                        ExistingStart(start));
+    QFileDialog browser(dialog::DialogWidget(owner),
+                        QString::fromUtf8(prompt != nullptr ? prompt : ""), ExistingStart(start));
     browser.setObjectName(QStringLiteral("folderBrowser"));
     browser.setFileMode(QFileDialog::Directory);
     browser.setOption(QFileDialog::ShowDirsOnly, true);
@@ -139,7 +145,9 @@ bool BrowseForFolder(Window* owner, const char* prompt, const std::string& start
     return true;
 }
 
-bool OpenWindowSystem() { return qt::EnsureApplication(); }
+bool OpenWindowSystem() {
+    return qt::EnsureApplication();
+}
 
 void DebugOutput(const char* text) {
     std::fputs(text ? text : "", stderr);

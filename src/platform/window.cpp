@@ -24,7 +24,9 @@ Window* NewRecord(WindowProc proc) {
     return window;
 }
 
-Window* CreateMessageWindow(WindowProc proc) { return NewRecord(proc); }
+Window* CreateMessageWindow(WindowProc proc) {
+    return NewRecord(proc);
+}
 
 void Destroy(Window* window) {
     if (!IsWindow(window)) return;
@@ -94,14 +96,22 @@ int ShowCursor(bool show) {
     return g_cursorCount;
 }
 
-Point GetCursorPos() { return g_cursorPos; }
+Point GetCursorPos() {
+    return g_cursorPos;
+}
 
-void SetCursorPos(int x, int y) { g_cursorPos = Point{x, y}; }
+void SetCursorPos(int x, int y) {
+    g_cursorPos = Point{x, y};
+}
 
 void EnableInputMethod(bool /*enable*/) {}
 
-unsigned long ForeignParent(Window* window) { return IsWindow(window) ? window->foreignParent : 0; }
+unsigned long ForeignParent(Window* window) {
+    return IsWindow(window) ? window->foreignParent : 0;
+}
 
-void SetCursorHiddenHook(std::function<void(bool hidden)> hook) { g_cursorHook = std::move(hook); }
+void SetCursorHiddenHook(std::function<void(bool hidden)> hook) {
+    g_cursorHook = std::move(hook);
+}
 
 }  // namespace platform::window

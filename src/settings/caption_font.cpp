@@ -12,8 +12,8 @@ namespace {
 
 using platform::gdi::LogFont;
 
-constexpr uint32_t kChooseFontSize = 60;       // the record's own size where it came from
-constexpr uint32_t kChooseFontFlags = 0x141;   // screen fonts, start from lfFont, effects
+constexpr uint32_t kChooseFontSize = 60;      // the record's own size where it came from
+constexpr uint32_t kChooseFontFlags = 0x141;  // screen fonts, start from lfFont, effects
 constexpr uint16_t kScreenFontType = 0x2000;
 constexpr const char* kBuiltInFace = "ＭＳ ゴシック";
 
@@ -102,7 +102,8 @@ void ReadCaptionFont(const std::string& path) {
     }
     for (const FontKey& key : kFontKeys) {
         int defaultValue = key.defaultValue;
-        if (key.intField == &LogFont::lfHeight) defaultValue = -platform::gdi::MulDiv(32, LogPixelsY(), 72);
+        if (key.intField == &LogFont::lfHeight)
+            defaultValue = -platform::gdi::MulDiv(32, LogPixelsY(), 72);
         int value = platform::profile::GetInt(kSectionFont, key.key, defaultValue, path);
         if (key.byteField != nullptr) {
             lf.*key.byteField = static_cast<uint8_t>(value & 0xFF);

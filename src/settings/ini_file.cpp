@@ -38,7 +38,7 @@ std::string ConfigFolder() {
 }
 
 void MakeFolders(const std::string& path) {
-    for (size_t slash = path.find('/', 1); ; slash = path.find('/', slash + 1)) {
+    for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
         mkdir(path.substr(0, slash).c_str(), 0755);
         if (slash == std::string::npos) break;
     }
@@ -95,10 +95,12 @@ void ReadIniFile() {
     for (const SystemSetting& setting : kSystemSettings) {
         if (setting.textField != nullptr) {
             char* field = lpVInfo->*setting.textField;
-            platform::profile::GetString(kSectionSystem, setting.key, "", field, MAX_PATH_BUFFER, path);
+            platform::profile::GetString(kSectionSystem, setting.key, "", field, MAX_PATH_BUFFER,
+                                         path);
             continue;
         }
-        int value = platform::profile::GetInt(kSectionSystem, setting.key, setting.defaultValue, path);
+        int value =
+            platform::profile::GetInt(kSectionSystem, setting.key, setting.defaultValue, path);
         lpVInfo->*setting.intField = setting.check != nullptr ? setting.check(value) : value;
     }
     std::memcpy(lpVInfo->szOldPictureFolder, lpVInfo->szPictureFolder, MAX_PATH_BUFFER);
@@ -128,6 +130,6 @@ void WriteIniFile() {
 
 void WriteReadFilePos() {
     if (IsSmallPreview()) return;
-    platform::profile::WriteString(kSectionSystem, "READ_FILE_POS", FormatInt(GetVInfo()->nPicturePos).c_str(),
-                                   IniPath());
+    platform::profile::WriteString(kSectionSystem, "READ_FILE_POS",
+                                   FormatInt(GetVInfo()->nPicturePos).c_str(), IniPath());
 }

@@ -3,8 +3,12 @@
 #include <cstring>
 
 namespace {
-int CheckDrawSpeed(int value) { return (value < 0 || value > 4) ? 2 : value; }
-int CheckReadFilePos(int value) { return value < -1 ? -1 : value; }
+int CheckDrawSpeed(int value) {
+    return (value < 0 || value > 4) ? 2 : value;
+}
+int CheckReadFilePos(int value) {
+    return value < -1 ? -1 : value;
+}
 }  // namespace
 
 const SystemSetting kSystemSettings[kSystemSettingCount] = {
@@ -28,10 +32,22 @@ const SystemSetting kSystemSettings[kSystemSettingCount] = {
 };
 
 const char* const kSystemWriteOrder[kSystemSettingCount] = {
-    "CHANGE_SECOND",     "PRINT_FILENAME",      "PICTURE_FOLDER", "PICTURE_LOWER_FOLDER",
-    "AFTER_IMAGE",       "DRAW_POSTION",        "DRAW_SPEED",     "POSE_SECOND",
-    "DISPLAY_ORDER",     "READ_FILE_POS",       "DISPLAY_FILE_KIND", "MAX_SEARCH_FILE_NUM",
-    "EFFECT",            "SOUND_MEDIA",         "SOUND_ORDER",    "SOUND_FOLDER",
+    "CHANGE_SECOND",
+    "PRINT_FILENAME",
+    "PICTURE_FOLDER",
+    "PICTURE_LOWER_FOLDER",
+    "AFTER_IMAGE",
+    "DRAW_POSTION",
+    "DRAW_SPEED",
+    "POSE_SECOND",
+    "DISPLAY_ORDER",
+    "READ_FILE_POS",
+    "DISPLAY_FILE_KIND",
+    "MAX_SEARCH_FILE_NUM",
+    "EFFECT",
+    "SOUND_MEDIA",
+    "SOUND_ORDER",
+    "SOUND_FOLDER",
     "SOUND_LOWER_FOLDER",
 };
 

@@ -6,10 +6,10 @@
 
 struct SystemSetting {
     const char* key;
-    int defaultValue;                         // integer keys; folders default to ""
-    int VINFO::*intField;                     // integer keys, else nullptr
+    int defaultValue;                           // integer keys; folders default to ""
+    int VINFO::*intField;                       // integer keys, else nullptr
     char (VINFO::*textField)[MAX_PATH_BUFFER];  // folder keys, else nullptr
-    int (*check)(int value);                  // the range check on reading, or nullptr
+    int (*check)(int value);                    // the range check on reading, or nullptr
 };
 
 constexpr int kSystemSettingCount = 17;

@@ -20,8 +20,8 @@ QImage Solid(int width, int height, Colour colour) {
     return image;
 }
 
-std::string Encode(const QImage& image, const char* format, int quality = -1, bool progressive = false,
-                   int orientation = 0) {
+std::string Encode(const QImage& image, const char* format, int quality = -1,
+                   bool progressive = false, int orientation = 0) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -30,10 +30,14 @@ std::string Encode(const QImage& image, const char* format, int quality = -1, bo
     writer.setProgressiveScanWrite(progressive);
     if (orientation != 0) {
         static const QImageIOHandler::Transformations kByExif[] = {
-            QImageIOHandler::TransformationNone,          QImageIOHandler::TransformationNone,
-            QImageIOHandler::TransformationMirror,        QImageIOHandler::TransformationRotate180,
-            QImageIOHandler::TransformationFlip,          QImageIOHandler::TransformationMirrorAndRotate90,
-            QImageIOHandler::TransformationRotate90,      QImageIOHandler::TransformationFlipAndRotate90,
+            QImageIOHandler::TransformationNone,
+            QImageIOHandler::TransformationNone,
+            QImageIOHandler::TransformationMirror,
+            QImageIOHandler::TransformationRotate180,
+            QImageIOHandler::TransformationFlip,
+            QImageIOHandler::TransformationMirrorAndRotate90,
+            QImageIOHandler::TransformationRotate90,
+            QImageIOHandler::TransformationFlipAndRotate90,
             QImageIOHandler::TransformationRotate270,
         };
         writer.setTransformation(kByExif[orientation]);
@@ -115,7 +119,9 @@ std::string SolidJpeg(int width, int height, Colour colour, int quality) {
     return Encode(Solid(width, height, colour), "jpeg", quality);
 }
 
-std::string SolidBmp(int width, int height, Colour colour) { return Encode(Solid(width, height, colour), "bmp"); }
+std::string SolidBmp(int width, int height, Colour colour) {
+    return Encode(Solid(width, height, colour), "bmp");
+}
 
 std::string ProgressiveJpeg(int width, int height, Colour colour) {
     return Encode(Solid(width, height, colour), "jpeg", 90, true);
@@ -124,7 +130,8 @@ std::string ProgressiveJpeg(int width, int height, Colour colour) {
 std::string OrientedJpeg(int width, int height, Colour left, Colour right, int orientation) {
     QImage image = Solid(width, height, left);
     for (int y = 0; y < height; ++y) {
-        for (int x = width / 2; x < width; ++x) image.setPixel(x, y, qRgb(right.r, right.g, right.b));
+        for (int x = width / 2; x < width; ++x)
+            image.setPixel(x, y, qRgb(right.r, right.g, right.b));
     }
     return Encode(image, "jpeg", 95, false, orientation);
 }
@@ -137,9 +144,10 @@ std::string SolidGif(int width, int height, Colour colour, bool interlaced, int 
     out.push_back('\0');
     out.push_back('\0');
     for (int i = 0; i < 256; ++i) {
-        Colour entry = i == 0 ? colour : i == 1 ? Colour{uint8_t(255 - colour.r), uint8_t(255 - colour.g),
-                                                          uint8_t(255 - colour.b)}
-                                                : Colour{};
+        Colour entry = i == 0   ? colour
+                       : i == 1 ? Colour{uint8_t(255 - colour.r), uint8_t(255 - colour.g),
+                                         uint8_t(255 - colour.b)}
+                                : Colour{};
         out.push_back(static_cast<char>(entry.r));
         out.push_back(static_cast<char>(entry.g));
         out.push_back(static_cast<char>(entry.b));
@@ -163,11 +171,13 @@ std::string SolidGif(int width, int height, Colour colour, bool interlaced, int 
             const int passes[4][2] = {{0, 8}, {4, 8}, {2, 4}, {1, 2}};
             for (const auto& pass : passes) {
                 for (int row = pass[0]; row < height; row += pass[1]) {
-                    indices.insert(indices.end(), static_cast<size_t>(width), row < height / 2 ? 0 : 1);
+                    indices.insert(indices.end(), static_cast<size_t>(width),
+                                   row < height / 2 ? 0 : 1);
                 }
             }
         } else {
-            indices.assign(static_cast<size_t>(width) * height, static_cast<uint8_t>(frame == 0 ? 0 : 1));
+            indices.assign(static_cast<size_t>(width) * height,
+                           static_cast<uint8_t>(frame == 0 ? 0 : 1));
         }
         out += GifImageData(indices);
     }
@@ -200,10 +210,15 @@ std::string SolidBmpVariant(BmpKind kind, int width, int height, Colour colour) 
     uint32_t compression = 0;
     switch (kind) {
         case BmpKind::Palette8:
-        case BmpKind::Rle8: bits = 8; break;
+        case BmpKind::Rle8:
+            bits = 8;
+            break;
         case BmpKind::V4Bits32:
-        case BmpKind::V5Bits32: bits = 32; break;
-        default: break;
+        case BmpKind::V5Bits32:
+            bits = 32;
+            break;
+        default:
+            break;
     }
     if (kind == BmpKind::Palette8 || kind == BmpKind::Rle8) {
         for (int i = 0; i < 256; ++i) {
@@ -250,7 +265,9 @@ std::string SolidBmpVariant(BmpKind kind, int width, int height, Colour colour) 
         Put16(info, 1);
         Put16(info, 24);
     } else {
-        uint32_t headerSize = kind == BmpKind::V4Bits32 ? 108 : kind == BmpKind::V5Bits32 ? 124 : 40;
+        uint32_t headerSize = kind == BmpKind::V4Bits32   ? 108
+                              : kind == BmpKind::V5Bits32 ? 124
+                                                          : 40;
         Put32(info, headerSize);
         Put32(info, static_cast<uint32_t>(width));
         Put32(info, static_cast<uint32_t>(kind == BmpKind::TopDown24 ? -height : height));
@@ -268,7 +285,7 @@ std::string SolidBmpVariant(BmpKind kind, int width, int height, Colour colour) 
             Put32(info, 0x0000FF00);
             Put32(info, 0x000000FF);
             Put32(info, 0xFF000000);
-            Put32(info, 0x73524742);  // 'sRGB'
+            Put32(info, 0x73524742);     // 'sRGB'
             info.append(36 + 12, '\0');  // end points and gamma
             if (kind == BmpKind::V5Bits32) {
                 Put32(info, 4);  // intent: perceptual
@@ -279,7 +296,8 @@ std::string SolidBmpVariant(BmpKind kind, int width, int height, Colour colour) 
         }
     }
     uint32_t offset = static_cast<uint32_t>(14 + info.size() + palette.size());
-    return BmpFileHeader(static_cast<uint32_t>(offset + pixels.size()), offset) + info + palette + pixels;
+    return BmpFileHeader(static_cast<uint32_t>(offset + pixels.size()), offset) + info + palette +
+           pixels;
 }
 
 std::string WithEmbeddedThumbnail(const std::string& jpeg, const std::string& thumbnail) {
@@ -291,13 +309,14 @@ std::string WithEmbeddedThumbnail(const std::string& jpeg, const std::string& th
     return jpeg.substr(0, 2) + segment + payload + jpeg.substr(2);
 }
 
-std::string CompareSolidPlacement(platform::display::Surface* surface, int x, int y, int width, int height,
-                                  Colour colour, int tolerance, const std::string& name) {
+std::string CompareSolidPlacement(platform::display::Surface* surface, int x, int y, int width,
+                                  int height, Colour colour, int tolerance,
+                                  const std::string& name) {
     return CompareLayout(surface, Colour{}, {Box{x, y, width, height, colour}}, tolerance, name);
 }
 
-std::string CompareLayout(platform::display::Surface* surface, Colour background, const std::vector<Box>& boxes,
-                          int tolerance, const std::string& name) {
+std::string CompareLayout(platform::display::Surface* surface, Colour background,
+                          const std::vector<Box>& boxes, int tolerance, const std::string& name) {
     const QImage actual = surface->image.convertToFormat(QImage::Format_RGB32);
     QImage expected(actual.size(), QImage::Format_RGB32);
     expected.fill(QColor(background.r, background.g, background.b));
@@ -315,7 +334,8 @@ std::string CompareLayout(platform::display::Surface* surface, Colour background
         for (int column = 0; column < actual.width(); ++column) {
             QRgb a = actual.pixel(column, row);
             QRgb e = expected.pixel(column, row);
-            if (std::abs(qRed(a) - qRed(e)) > tolerance || std::abs(qGreen(a) - qGreen(e)) > tolerance ||
+            if (std::abs(qRed(a) - qRed(e)) > tolerance ||
+                std::abs(qGreen(a) - qGreen(e)) > tolerance ||
                 std::abs(qBlue(a) - qBlue(e)) > tolerance) {
                 if (differing++ == 0) first = QPoint(column, row);
             }
@@ -323,12 +343,14 @@ std::string CompareLayout(platform::display::Surface* surface, Colour background
     }
     if (differing == 0) return std::string();
     QRgb seen = actual.pixel(first);
-    return std::to_string(differing) + " pixels differ, first at (" + std::to_string(first.x()) + ", " +
-           std::to_string(first.y()) + ") seen " + std::to_string(qRed(seen)) + "," + std::to_string(qGreen(seen)) +
-           "," + std::to_string(qBlue(seen)) + "; " + SaveFailureImages(actual, expected, name);
+    return std::to_string(differing) + " pixels differ, first at (" + std::to_string(first.x()) +
+           ", " + std::to_string(first.y()) + ") seen " + std::to_string(qRed(seen)) + "," +
+           std::to_string(qGreen(seen)) + "," + std::to_string(qBlue(seen)) + "; " +
+           SaveFailureImages(actual, expected, name);
 }
 
-std::string SaveFailureImages(const QImage& actual, const QImage& expected, const std::string& name) {
+std::string SaveFailureImages(const QImage& actual, const QImage& expected,
+                              const std::string& name) {
     std::filesystem::path folder = std::filesystem::temp_directory_path() / "vx-pixel-failures";
     std::filesystem::create_directories(folder);
     std::string base = (folder / name).string();

@@ -46,8 +46,9 @@ std::string WithEmbeddedThumbnail(const std::string& jpeg, const std::string& th
 // Compares the surface with black everywhere but the rectangle (x, y, width, height) in the
 // colour, channel tolerance `tolerance`; on a difference saves both images under the temporary
 // folder and returns a message naming them (empty when alike).
-std::string CompareSolidPlacement(platform::display::Surface* surface, int x, int y, int width, int height,
-                                  Colour colour, int tolerance, const std::string& name);
+std::string CompareSolidPlacement(platform::display::Surface* surface, int x, int y, int width,
+                                  int height, Colour colour, int tolerance,
+                                  const std::string& name);
 
 // A rectangle of one colour in an expected screen.
 struct Box {
@@ -61,11 +62,12 @@ struct Box {
 // Compares the surface with `background` overlaid by the boxes, later boxes on top, channel
 // tolerance `tolerance`; on a difference saves both images under the temporary folder and
 // returns a message naming them (empty when alike).
-std::string CompareLayout(platform::display::Surface* surface, Colour background, const std::vector<Box>& boxes,
-                          int tolerance, const std::string& name);
+std::string CompareLayout(platform::display::Surface* surface, Colour background,
+                          const std::vector<Box>& boxes, int tolerance, const std::string& name);
 
 // Saves the two images as <name>-actual.png and <name>-expected.png under the temporary
 // folder's vx-pixel-failures; returns a message naming them.
-std::string SaveFailureImages(const QImage& actual, const QImage& expected, const std::string& name);
+std::string SaveFailureImages(const QImage& actual, const QImage& expected,
+                              const std::string& name);
 
 }  // namespace vxtest

@@ -28,7 +28,8 @@ std::vector<std::string> RecordedMusicTest::Opened() const {
     std::vector<std::string> paths;
     const std::string head = "open \"";
     for (const std::string& c : rec.commands) {
-        if (c.rfind(head, 0) == 0) paths.push_back(c.substr(head.size(), c.find("\" alias") - head.size()));
+        if (c.rfind(head, 0) == 0)
+            paths.push_back(c.substr(head.size(), c.find("\" alias") - head.size()));
     }
     return paths;
 }

@@ -53,7 +53,9 @@ std::string ReadFile(const std::string& path) {
     return all.str();
 }
 
-bool FileExists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+bool FileExists(const std::string& path) {
+    return access(path.c_str(), F_OK) == 0;
+}
 
 bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds deadline) {
     auto end = std::chrono::steady_clock::now() + deadline;
@@ -105,6 +107,8 @@ IniPlace::IniPlace(const std::string& folder) : ini_(folder + "/vellora-dx.ini")
     platform::system::OverrideExecutablePath(folder + "/vellora-dx");
 }
 
-IniPlace::~IniPlace() { platform::system::OverrideExecutablePath(""); }
+IniPlace::~IniPlace() {
+    platform::system::OverrideExecutablePath("");
+}
 
 }  // namespace vxtest

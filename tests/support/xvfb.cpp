@@ -21,8 +21,9 @@ std::string ReadDisplayNumber(int fd, std::chrono::milliseconds deadline) {
     auto end = std::chrono::steady_clock::now() + deadline;
     while (std::chrono::steady_clock::now() < end) {
         pollfd entry{fd, POLLIN, 0};
-        int left = static_cast<int>(
-            std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count());
+        int left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                        end - std::chrono::steady_clock::now())
+                                        .count());
         if (poll(&entry, 1, left > 0 ? left : 0) <= 0) break;
         char c = 0;
         ssize_t n = read(fd, &c, 1);
@@ -51,8 +52,8 @@ Xvfb::Xvfb(const std::string& screen) {
         std::string fd = std::to_string(fds[1]);
         // -noreset: without it the server resets whenever its last client leaves (the readiness
         // check below is one), and a client connecting during the reset is refused.
-        execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten",
-              "tcp", "-noreset", static_cast<char*>(nullptr));
+        execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(),
+              "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
         _exit(127);
     }
     close(fds[1]);
@@ -71,7 +72,8 @@ Xvfb::~Xvfb() {
     if (pid_ <= 0) return;
     kill(pid_, SIGTERM);
     int status = 0;
-    if (!WaitUntil([&] { return waitpid(pid_, &status, WNOHANG) == pid_; }, std::chrono::seconds(10))) {
+    if (!WaitUntil([&] { return waitpid(pid_, &status, WNOHANG) == pid_; },
+                   std::chrono::seconds(10))) {
         kill(pid_, SIGKILL);
         waitpid(pid_, &status, 0);
     }

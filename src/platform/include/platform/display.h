@@ -40,7 +40,8 @@ struct DeviceId {
 
 // Called once per display device, the primary first, with its id (nullptr for the primary),
 // description and name; returns true to go on, false to stop.
-using EnumCallback = bool (*)(const DeviceId* id, const char* description, const char* name, void* context);
+using EnumCallback = bool (*)(const DeviceId* id, const char* description, const char* name,
+                              void* context);
 
 // Calls back for every display device until the callback stops; true when it ran.
 bool Enumerate(EnumCallback callback, void* context);

@@ -12,7 +12,8 @@ namespace platform::gdi {
 // Colours are 0x00BBGGRR: red in the low byte, as the settings file stores them.
 using ColorRef = uint32_t;
 constexpr ColorRef Rgb(uint8_t r, uint8_t g, uint8_t b) {
-    return static_cast<ColorRef>(r) | (static_cast<ColorRef>(g) << 8) | (static_cast<ColorRef>(b) << 16);
+    return static_cast<ColorRef>(r) | (static_cast<ColorRef>(g) << 8) |
+           (static_cast<ColorRef>(b) << 16);
 }
 
 constexpr int LF_FACESIZE = 32;
@@ -73,7 +74,14 @@ struct TextMetric {
 
 enum : int { TRANSPARENT = 1, OPAQUE = 2 };
 enum : int { PS_SOLID = 0, PS_NULL = 5 };
-enum : int { WHITE_BRUSH = 0, BLACK_BRUSH = 4, NULL_BRUSH = 5, WHITE_PEN = 6, BLACK_PEN = 7, NULL_PEN = 8 };
+enum : int {
+    WHITE_BRUSH = 0,
+    BLACK_BRUSH = 4,
+    NULL_BRUSH = 5,
+    WHITE_PEN = 6,
+    BLACK_PEN = 7,
+    NULL_PEN = 8
+};
 enum : uint32_t { SRCCOPY = 0x00CC0020 };
 
 // Makes a font from its description; never fails (a missing face is matched at drawing time).
@@ -118,8 +126,8 @@ bool GetTextMetrics(DeviceContext* dc, TextMetric* metric);
 bool Rectangle(DeviceContext* dc, int left, int top, int right, int bottom);
 // Copies a width x height block from (sx, sy) of the source to (x, y) of the destination,
 // unscaled (only SRCCOPY); parts outside either context are left out.
-bool BitBlt(DeviceContext* dest, int x, int y, int width, int height, DeviceContext* source, int sx, int sy,
-            uint32_t rop);
+bool BitBlt(DeviceContext* dest, int x, int y, int width, int height, DeviceContext* source, int sx,
+            int sy, uint32_t rop);
 
 // number * numerator / denominator rounded to the nearest integer (halves away from zero);
 // -1 when the denominator is 0.

@@ -10,7 +10,8 @@ namespace platform {
 struct Window;
 
 // A window procedure: handles one message and returns its result.
-using WindowProc = intptr_t (*)(Window* window, uint32_t message, uintptr_t wParam, intptr_t lParam);
+using WindowProc = intptr_t (*)(Window* window, uint32_t message, uintptr_t wParam,
+                                intptr_t lParam);
 
 struct Message {
     Window* window = nullptr;

@@ -35,7 +35,8 @@ bool Draw(Picture* picture, gdi::DeviceContext* dc, int x, int y, int width, int
 void Release(Picture* picture);
 
 // The size a picture of the natural size is decoded at (its placement in the drawing area).
-using SizeForPicture = std::function<void(int naturalWidth, int naturalHeight, int& width, int& height)>;
+using SizeForPicture =
+    std::function<void(int naturalWidth, int naturalHeight, int& width, int& height)>;
 
 // Reads, opens and decodes the file in the background, at the size the function gives, so that
 // a later TakePrefetched of the same path finds it ready. One at a time: a prefetch not yet

@@ -31,7 +31,8 @@ bool WriteString(const char* section, const char* key, const char* value, const 
 
 // Writes several keys, in order, as one replacement of the file: each key behaves as with
 // WriteString, and a reader sees all of them or none.
-bool WriteStrings(const char* section, const std::vector<std::pair<std::string, std::string>>& entries,
+bool WriteStrings(const char* section,
+                  const std::vector<std::pair<std::string, std::string>>& entries,
                   const std::string& path);
 
 }  // namespace platform::profile

@@ -53,7 +53,8 @@ void SetUrlOpener(std::function<bool(const std::string& url)> opener);
 // with the prompt, opening on `start` (its nearest existing folder, else the home folder).
 // Only existing folders can be chosen. True with the chosen folder's absolute path in
 // `chosen`; false when the user cancelled or no display can be reached.
-bool BrowseForFolder(Window* owner, const char* prompt, const std::string& start, std::string& chosen);
+bool BrowseForFolder(Window* owner, const char* prompt, const std::string& start,
+                     std::string& chosen);
 
 // Connects to the window system when a display can be reached (Qt would abort otherwise);
 // false when there is none. Later services that need it connect on their own as well.
