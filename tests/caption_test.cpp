@@ -166,8 +166,10 @@ TEST_F(CaptionTest, DrawsNothingWhenOffOrWithoutAFileName) {
         lpVInfo->nPrintFileName = c.printFileName;
         SetList(c.path, 12);
         DrawCaption();
-        std::string difference =
-            vxtest::CompareSolidPlacement(DDBack, 0, 0, 0, 0, {}, 0, "caption-none");
-        EXPECT_EQ(difference.empty(), !c.drawn) << difference;
+        if (c.drawn) {
+            EXPECT_FALSE(InkBox(BackImage(), QRect(0, 0, 640, 480), Reddish).isEmpty());
+        } else {
+            EXPECT_EQ(vxtest::CompareSolidPlacement(DDBack, 0, 0, 0, 0, {}, 0, "caption-none"), "");
+        }
     }
 }

@@ -1,4 +1,4 @@
-// The files service's folder listing: names with their folder and hidden attributes.
+// The files service's folder listing: every name, hidden ones too, with its folder attribute.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -7,19 +7,14 @@
 
 namespace {
 
-struct Seen {
-    bool bDirectory;
-    bool bHidden;
-    bool operator==(const Seen&) const = default;
-};
-
-std::map<std::string, Seen> ListAll(const std::string& path) {
-    std::map<std::string, Seen> seen;
+// Each name with whether it is a folder.
+std::map<std::string, bool> ListAll(const std::string& path) {
+    std::map<std::string, bool> seen;
     platform::files::Directory* d = platform::files::OpenDirectory(path.c_str());
     EXPECT_NE(d, nullptr) << path;
     if (d == nullptr) return seen;
     platform::files::DirEntry e;
-    while (platform::files::ReadDirectory(d, e)) seen[e.name] = Seen{e.bDirectory, e.bHidden};
+    while (platform::files::ReadDirectory(d, e)) seen[e.name] = e.bDirectory;
     platform::files::CloseDirectory(d);
     return seen;
 }
@@ -34,16 +29,16 @@ TEST_F(CatalogueListing, ReportsFoldersLinksAndHiddenNames) {
     Symlink(dir / "folder", "linked");
     Symlink(dir / "file.jpg", "filelink.jpg");
     Symlink(dir / "missing", "dangling.jpg");
-    const std::map<std::string, Seen> expected = {
-        {".", {true, true}},
-        {"..", {true, true}},
-        {"file.jpg", {false, false}},
-        {".hidden.jpg", {false, true}},
-        {"folder", {true, false}},
-        {".hiddenfolder", {true, true}},
-        {"linked", {true, false}},  // a link counts as what it leads to
-        {"filelink.jpg", {false, false}},
-        {"dangling.jpg", {false, false}},
+    const std::map<std::string, bool> expected = {
+        {".", true},
+        {"..", true},
+        {"file.jpg", false},
+        {".hidden.jpg", false},
+        {"folder", true},
+        {".hiddenfolder", true},
+        {"linked", true},  // a link counts as what it leads to
+        {"filelink.jpg", false},
+        {"dangling.jpg", false},
     };
     EXPECT_EQ(ListAll(dir.path()), expected);
 }

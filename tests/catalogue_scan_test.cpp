@@ -64,8 +64,8 @@ TEST_F(CatalogueScan, ReplayedListingsGiveTheSameListAsFreshReads) {
         ReleaseVInfo();
         UseFolder(dir.path(), 6, 1, nCap);
         {
-            FolderScanListings listings;
-            ASSERT_EQ(BuildPictureList(), 1);
+            FolderListings listings;
+            ASSERT_EQ(BuildPictureList(&listings), 1);
         }
         EXPECT_EQ(PictureList(), fresh) << "cap " << nCap;
         ReleaseVInfo();

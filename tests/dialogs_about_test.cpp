@@ -12,6 +12,7 @@
 
 #include "dialogs/about_dialog.h"
 #include "dialogs/config_dialog.h"
+#include "dialogs/dialog_ids.h"
 #include "platform/dialog.h"
 #include "platform/system.h"
 #include "support/dialog_driver.h"
@@ -19,6 +20,9 @@
 
 namespace {
 
+using platform::dialog::IDCANCEL;
+using platform::dialog::IDOK;
+using vxtest::Ctl;
 using vxtest::ModalScript;
 using vxtest::Named;
 
@@ -49,7 +53,7 @@ protected:
         ModalScript script;
         script
             .Then("ConfigDialog",
-                  [](QWidget* dialog) { vxtest::Click(Named<QPushButton>(dialog, "ctl1045")); })
+                  [](QWidget* dialog) { vxtest::Click(Named<QPushButton>(dialog, Ctl(IDC_HELP))); })
             .Then("AboutDialog",
                   [&](QWidget* about) {
                       inAbout(about);
@@ -58,7 +62,7 @@ protected:
                   })
             .Then("ConfigDialog", [&](QWidget* dialog) {
                 backInSettings = true;
-                vxtest::Click(Named<QPushButton>(dialog, "ctl2"));
+                vxtest::Click(Named<QPushButton>(dialog, Ctl(IDCANCEL)));
             });
         script.Run([] { ShowConfigDialog(nullptr); });
         EXPECT_TRUE(backInSettings);
@@ -75,7 +79,7 @@ TEST_F(AboutDialogTest, ShowsTheProductAndLinkLabelsLookLikeLinks) {
             EXPECT_EQ(about->windowTitle().toStdString(), "バージョン情報");
             EXPECT_EQ(Named<QLabel>(about, "product")->text().toStdString(), "Vellora-DX Ver 0.01");
             QColor face = QApplication::palette().color(QPalette::Window);
-            for (const char* name : {"ctl1036", "ctl1012"}) {
+            for (const char* name : {Ctl(IDC_URL_LINK), Ctl(IDC_MAIL_LINK)}) {
                 auto* label = Named<QLabel>(about, name);
                 EXPECT_TRUE(label->font().underline()) << name;
                 EXPECT_EQ(label->font().family(), about->font().family()) << name;
@@ -91,10 +95,10 @@ TEST_F(AboutDialogTest, ShowsTheProductAndLinkLabelsLookLikeLinks) {
                 }
                 EXPECT_TRUE(blue) << name;
             }
-            EXPECT_TRUE(Named<QLabel>(about, "ctl1036")->text().startsWith("URL : "));
-            EXPECT_TRUE(Named<QLabel>(about, "ctl1012")->text().startsWith("Mail : "));
+            EXPECT_TRUE(Named<QLabel>(about, Ctl(IDC_URL_LINK))->text().startsWith("URL : "));
+            EXPECT_TRUE(Named<QLabel>(about, Ctl(IDC_MAIL_LINK))->text().startsWith("Mail : "));
         },
-        [](QWidget* about) { vxtest::Click(Named<QPushButton>(about, "ctl1")); });
+        [](QWidget* about) { vxtest::Click(Named<QPushButton>(about, Ctl(IDOK))); });
     EXPECT_TRUE(opened.empty());
 }
 
@@ -109,19 +113,22 @@ void PrintTo(const LinkCase& c, std::ostream* os) {
 }
 
 const LinkCase kLinkCases[] = {
-    {"web_click", "ctl1036", [](QWidget* label) { vxtest::Click(label); }, {kMakerWebPage}},
-    {"mail_click", "ctl1012", [](QWidget* label) { vxtest::Click(label); }, {kMakerMailTo}},
-    {"web_double_click", "ctl1036", DoubleClick, {kMakerWebPage}},
-    {"mail_double_click", "ctl1012", DoubleClick, {kMakerMailTo}},
+    {"web_click", Ctl(IDC_URL_LINK), [](QWidget* label) { vxtest::Click(label); }, {kMakerWebPage}},
+    {"mail_click",
+     Ctl(IDC_MAIL_LINK),
+     [](QWidget* label) { vxtest::Click(label); },
+     {kMakerMailTo}},
+    {"web_double_click", Ctl(IDC_URL_LINK), DoubleClick, {kMakerWebPage}},
+    {"mail_double_click", Ctl(IDC_MAIL_LINK), DoubleClick, {kMakerMailTo}},
     {"two_separate_clicks",
-     "ctl1036",
+     Ctl(IDC_URL_LINK),
      [](QWidget* label) {
          vxtest::Click(label);
          vxtest::Click(label);
      },
      {kMakerWebPage, kMakerWebPage}},
     {"right_click",
-     "ctl1036",
+     Ctl(IDC_URL_LINK),
      [](QWidget* label) { QTest::mouseClick(label, Qt::RightButton); },
      {}},
 };
@@ -130,7 +137,7 @@ class LinkTest : public AboutDialogTest, public ::testing::WithParamInterface<Li
 
 TEST_P(LinkTest, OpensTheTargetOncePerClick) {
     ThroughHelp([](QWidget* about) { GetParam().act(Named<QLabel>(about, GetParam().label)); },
-                [](QWidget* about) { vxtest::Click(Named<QPushButton>(about, "ctl1")); });
+                [](QWidget* about) { vxtest::Click(Named<QPushButton>(about, Ctl(IDOK))); });
     EXPECT_EQ(opened, GetParam().expected);
 }
 
@@ -146,7 +153,7 @@ void PrintTo(const CloseCase& c, std::ostream* os) {
 }
 
 const CloseCase kCloseCases[] = {
-    {"ok", [](QWidget* about) { vxtest::Click(Named<QPushButton>(about, "ctl1")); }},
+    {"ok", [](QWidget* about) { vxtest::Click(Named<QPushButton>(about, Ctl(IDOK))); }},
     {"enter", [](QWidget* about) { QTest::keyClick(about, Qt::Key_Return); }},
     {"escape", [](QWidget* about) { QTest::keyClick(about, Qt::Key_Escape); }},
     {"close_box", [](QWidget* about) { about->close(); }},
@@ -166,18 +173,18 @@ TEST_F(AboutDialogTest, ReopensWithTheSameLook) {
     int rounds = 0;
     ModalScript script;
     script.Then("ConfigDialog",
-                [](QWidget* dialog) { vxtest::Click(Named<QPushButton>(dialog, "ctl1045")); });
+                [](QWidget* dialog) { vxtest::Click(Named<QPushButton>(dialog, Ctl(IDC_HELP))); });
     for (int i = 0; i < 2; ++i) {
         script
             .Then("AboutDialog",
                   [&](QWidget* about) {
                       ++rounds;
-                      EXPECT_TRUE(Named<QLabel>(about, "ctl1012")->font().underline());
-                      vxtest::Click(Named<QLabel>(about, "ctl1012"));
+                      EXPECT_TRUE(Named<QLabel>(about, Ctl(IDC_MAIL_LINK))->font().underline());
+                      vxtest::Click(Named<QLabel>(about, Ctl(IDC_MAIL_LINK)));
                       QTest::keyClick(about, Qt::Key_Escape);
                   })
             .Then("ConfigDialog", [i](QWidget* dialog) {
-                vxtest::Click(Named<QPushButton>(dialog, i == 0 ? "ctl1045" : "ctl2"));
+                vxtest::Click(Named<QPushButton>(dialog, i == 0 ? Ctl(IDC_HELP) : Ctl(IDCANCEL)));
             });
     }
     script.Run([] { ShowConfigDialog(nullptr); });
@@ -191,7 +198,8 @@ TEST(AboutDialogStandalone, EndsWithTheButtonItWasClosedBy) {
     script.Then("AboutDialog", [](QWidget* about) { QTest::keyClick(about, Qt::Key_Escape); });
     intptr_t result = 0;
     script.Run([&] {
-        result = platform::dialog::DialogBoxParam(nullptr, 102, nullptr, AboutDialogProc, 0);
+        result = platform::dialog::DialogBoxParam(nullptr, platform::dialog::IDD_ABOUT, nullptr,
+                                                  AboutDialogProc, 0);
     });
     EXPECT_EQ(result, 2);
 }

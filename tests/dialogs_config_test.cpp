@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "dialogs/config_dialog.h"
+#include "dialogs/dialog_ids.h"
 #include "platform/dialog.h"
 #include "platform/system.h"
 #include "settings/settings_table.h"
@@ -24,7 +25,10 @@
 
 namespace {
 
+using platform::dialog::IDCANCEL;
+using platform::dialog::IDOK;
 using platform::system::BoxRequest;
+using vxtest::Ctl;
 using vxtest::ModalScript;
 using vxtest::Named;
 
@@ -98,13 +102,13 @@ void ClickButton(QWidget* dialog, const char* name) {
 }
 
 void ChooseTab(QWidget* dialog, int page) {
-    auto* tabs = Named<QTabWidget>(dialog, "ctl1016");
+    auto* tabs = Named<QTabWidget>(dialog, Ctl(IDC_TAB));
     QTabBar* bar = tabs->tabBar();
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(page).center());
 }
 
 bool Shown(QWidget* dialog, int id) {
-    return Named<QWidget>(dialog, "ctl" + std::to_string(id))->isVisible();
+    return Named<QWidget>(dialog, Ctl(id))->isVisible();
 }
 
 const std::vector<int> kPageControls[4] = {
@@ -121,7 +125,7 @@ void ExpectPage(QWidget* dialog, int page) {
         for (int id : kPageControls[p])
             EXPECT_EQ(Shown(dialog, id), p == page) << "control " << id << " on page " << page;
     }
-    EXPECT_EQ(Named<QTabWidget>(dialog, "ctl1016")->currentIndex(), page);
+    EXPECT_EQ(Named<QTabWidget>(dialog, Ctl(IDC_TAB))->currentIndex(), page);
 }
 
 class ConfigDialogTest : public ::testing::Test {
@@ -159,7 +163,7 @@ TEST_F(ConfigDialogTest, OpensWithoutIniOnTheDefaultsAndTheSystemPage) {
     ModalScript script;
     script.Then("ConfigDialog", [&](QWidget* dialog) {
         EXPECT_EQ(dialog->windowTitle().toStdString(), "Vellora-DX の設定");
-        auto* tabs = Named<QTabWidget>(dialog, "ctl1016");
+        auto* tabs = Named<QTabWidget>(dialog, Ctl(IDC_TAB));
         ASSERT_EQ(tabs->count(), 4);
         QStringList tabTexts;
         for (int i = 0; i < 4; ++i) tabTexts << tabs->tabText(i);
@@ -168,24 +172,25 @@ TEST_F(ConfigDialogTest, OpensWithoutIniOnTheDefaultsAndTheSystemPage) {
         ExpectPage(dialog, 0);
 
         const std::map<std::string, std::string> expected = {
-            {"ctl1011", "名前順(前回の続き)"},
-            {"ctl1010", "BMP(DIB)/JPG"},
-            {"ctl1044", "中央"},
-            {"ctl1013", "５秒"},
-            {"ctl1006", "普通"},
-            {"ctl1007", "２秒"},
-            {"ctl1020", "200"},
-            {"ctl1033", "左上に表示"},
-            {"ctl1040", "スライド"},
-            {"ctl1018", "演奏しない"},
-            {"ctl1019", "名前順"},
+            {Ctl(IDC_DISPLAY_ORDER), "名前順(前回の続き)"},
+            {Ctl(IDC_DISPLAY_FILE_KIND), "BMP(DIB)/JPG"},
+            {Ctl(IDC_DRAW_POSITION), "中央"},
+            {Ctl(IDC_CHANGE_SECOND), "５秒"},
+            {Ctl(IDC_DRAW_SPEED), "普通"},
+            {Ctl(IDC_POSE_SECOND), "２秒"},
+            {Ctl(IDC_MAX_SEARCH_FILE_NUM), "200"},
+            {Ctl(IDC_PRINT_FILENAME), "左上に表示"},
+            {Ctl(IDC_EFFECT), "スライド"},
+            {Ctl(IDC_SOUND_MEDIA), "演奏しない"},
+            {Ctl(IDC_SOUND_ORDER), "名前順"},
         };
         for (const auto& [name, text] : expected) EXPECT_EQ(Selected(dialog, name), text) << name;
-        for (const char* box : {"ctl1008", "ctl1009", "ctl1015"})
+        for (const char* box :
+             {Ctl(IDC_PICTURE_LOWER_FOLDER), Ctl(IDC_AFTER_IMAGE), Ctl(IDC_SOUND_LOWER_FOLDER)})
             EXPECT_FALSE(Named<QCheckBox>(dialog, box)->isChecked()) << box;
-        EXPECT_EQ(Named<QLineEdit>(dialog, "ctl1003")->text(), "");
-        EXPECT_EQ(Named<QLineEdit>(dialog, "ctl1005")->text(), "");
-        ClickButton(dialog, "ctl2");
+        EXPECT_EQ(Named<QLineEdit>(dialog, Ctl(IDC_PICTURE_FOLDER))->text(), "");
+        EXPECT_EQ(Named<QLineEdit>(dialog, Ctl(IDC_SOUND_FOLDER))->text(), "");
+        ClickButton(dialog, Ctl(IDCANCEL));
     });
     Run(script);
     EXPECT_EQ(Ini(), "<no file>") << "opening and cancelling must not create the file";
@@ -193,24 +198,24 @@ TEST_F(ConfigDialogTest, OpensWithoutIniOnTheDefaultsAndTheSystemPage) {
 
 TEST_F(ConfigDialogTest, ListsHoldTheirItemsInOrder) {
     const std::map<std::string, QStringList> expected = {
-        {"ctl1011", {"名前順", "名前順(前回の続き)", "ランダム"}},
-        {"ctl1010",
+        {Ctl(IDC_DISPLAY_ORDER), {"名前順", "名前順(前回の続き)", "ランダム"}},
+        {Ctl(IDC_DISPLAY_FILE_KIND),
          {"BMP(DIB)", "JPG", "GIF", "BMP(DIB)/JPG", "BMP(DIB)/GIF", "JPG/GIF", "全ての画像形式"}},
-        {"ctl1044", {"中央", "ランダム"}},
-        {"ctl1013",
+        {Ctl(IDC_DRAW_POSITION), {"中央", "ランダム"}},
+        {Ctl(IDC_CHANGE_SECOND),
          {"１秒", "２秒", "３秒", "４秒", "５秒", "１０秒", "２０秒", "３０秒", "４０秒", "５０秒",
           "６０秒"}},
-        {"ctl1006", {"低速", "やや低速", "普通", "やや高速", "高速"}},
-        {"ctl1007", {"なし", "１秒", "２秒", "３秒", "４秒", "５秒"}},
-        {"ctl1020",
+        {Ctl(IDC_DRAW_SPEED), {"低速", "やや低速", "普通", "やや高速", "高速"}},
+        {Ctl(IDC_POSE_SECOND), {"なし", "１秒", "２秒", "３秒", "４秒", "５秒"}},
+        {Ctl(IDC_MAX_SEARCH_FILE_NUM),
          {"100", "200", "300", "400", "500", "600", "700", "800", "900", "1000", "1500", "2000",
           "2500", "3000", "3500", "4000", "4500", "5000", "無制限"}},
-        {"ctl1033", {"表示しない", "左上に表示"}},
-        {"ctl1040", {"スライド", "ワイプ イン(→)"}},
-        {"ctl1018",
+        {Ctl(IDC_PRINT_FILENAME), {"表示しない", "左上に表示"}},
+        {Ctl(IDC_EFFECT), {"スライド", "ワイプ イン(→)"}},
+        {Ctl(IDC_SOUND_MEDIA),
          {"演奏しない", "WAVE", "WAVE/MID", "WAVE/MP3", "MID", "MID/MP3", "MP3", "WAVE/MID/MP3",
           "M3U", "音楽CD"}},
-        {"ctl1019", {"名前順", "ランダム"}},
+        {Ctl(IDC_SOUND_ORDER), {"名前順", "ランダム"}},
     };
     ModalScript script;
     script.Then("ConfigDialog", [&](QWidget* dialog) {
@@ -222,7 +227,7 @@ TEST_F(ConfigDialogTest, ListsHoldTheirItemsInOrder) {
                 EXPECT_EQ(Items(Named<QListWidget>(dialog, name)), items) << name;
             }
         }
-        ClickButton(dialog, "ctl2");
+        ClickButton(dialog, Ctl(IDCANCEL));
     });
     Run(script);
 }
@@ -243,22 +248,27 @@ void PrintTo(const ListRule& c, std::ostream* os) {
 }
 
 const ListRule kListRules[] = {
-    {"change_second_unlisted", "CHANGE_SECOND", "7", "ctl1013", "１０秒", nullptr, "10"},
-    {"change_second_listed", "CHANGE_SECOND", "40", "ctl1013", "４０秒", nullptr, "40"},
-    {"max_search_unlisted", "MAX_SEARCH_FILE_NUM", "150", "ctl1020", "200", nullptr, "200"},
-    {"max_search_no_limit", "MAX_SEARCH_FILE_NUM", "150", "ctl1020", "200", "無制限", "2147483647"},
-    {"max_search_limit_read_back", "MAX_SEARCH_FILE_NUM", "2147483647", "ctl1020", "無制限",
-     nullptr, "2147483647"},
-    {"draw_speed_out_of_range", "DRAW_SPEED", "7", "ctl1006", "普通", nullptr, "2"},
-    {"draw_speed_choice", "DRAW_SPEED", "2", "ctl1006", "普通", "高速", "4"},
-    {"effect_wipe", "EFFECT", "1", "ctl1040", "ワイプ イン(→)", nullptr, "1"},
-    {"effect_other_value", "EFFECT", "5", "ctl1040", "スライド", nullptr, "0"},
-    {"effect_choice", "EFFECT", "0", "ctl1040", "スライド", "ワイプ イン(→)", "1"},
-    {"direct_outside", "DISPLAY_FILE_KIND", "9", "ctl1010", "", nullptr, "-1"},
-    {"direct_negative", "SOUND_MEDIA", "-3", "ctl1018", "", nullptr, "-1"},
-    {"direct_outside_then_chosen", "DISPLAY_FILE_KIND", "9", "ctl1010", "", "GIF", "2"},
-    {"direct_listed", "SOUND_MEDIA", "8", "ctl1018", "M3U", nullptr, "8"},
-    {"pose_second", "POSE_SECOND", "0", "ctl1007", "なし", "５秒", "5"},
+    {"change_second_unlisted", "CHANGE_SECOND", "7", Ctl(IDC_CHANGE_SECOND), "１０秒", nullptr,
+     "10"},
+    {"change_second_listed", "CHANGE_SECOND", "40", Ctl(IDC_CHANGE_SECOND), "４０秒", nullptr,
+     "40"},
+    {"max_search_unlisted", "MAX_SEARCH_FILE_NUM", "150", Ctl(IDC_MAX_SEARCH_FILE_NUM), "200",
+     nullptr, "200"},
+    {"max_search_no_limit", "MAX_SEARCH_FILE_NUM", "150", Ctl(IDC_MAX_SEARCH_FILE_NUM), "200",
+     "無制限", "2147483647"},
+    {"max_search_limit_read_back", "MAX_SEARCH_FILE_NUM", "2147483647",
+     Ctl(IDC_MAX_SEARCH_FILE_NUM), "無制限", nullptr, "2147483647"},
+    {"draw_speed_out_of_range", "DRAW_SPEED", "7", Ctl(IDC_DRAW_SPEED), "普通", nullptr, "2"},
+    {"draw_speed_choice", "DRAW_SPEED", "2", Ctl(IDC_DRAW_SPEED), "普通", "高速", "4"},
+    {"effect_wipe", "EFFECT", "1", Ctl(IDC_EFFECT), "ワイプ イン(→)", nullptr, "1"},
+    {"effect_other_value", "EFFECT", "5", Ctl(IDC_EFFECT), "スライド", nullptr, "0"},
+    {"effect_choice", "EFFECT", "0", Ctl(IDC_EFFECT), "スライド", "ワイプ イン(→)", "1"},
+    {"direct_outside", "DISPLAY_FILE_KIND", "9", Ctl(IDC_DISPLAY_FILE_KIND), "", nullptr, "-1"},
+    {"direct_negative", "SOUND_MEDIA", "-3", Ctl(IDC_SOUND_MEDIA), "", nullptr, "-1"},
+    {"direct_outside_then_chosen", "DISPLAY_FILE_KIND", "9", Ctl(IDC_DISPLAY_FILE_KIND), "", "GIF",
+     "2"},
+    {"direct_listed", "SOUND_MEDIA", "8", Ctl(IDC_SOUND_MEDIA), "M3U", nullptr, "8"},
+    {"pose_second", "POSE_SECOND", "0", Ctl(IDC_POSE_SECOND), "なし", "５秒", "5"},
 };
 
 class ListRuleTest : public ConfigDialogTest, public ::testing::WithParamInterface<ListRule> {};
@@ -270,12 +280,12 @@ TEST_P(ListRuleTest, OpensOnTheItemAndSavesItsValue) {
     script.Then("ConfigDialog", [&](QWidget* dialog) {
         EXPECT_EQ(Selected(dialog, rule.control), rule.opensOn);
         if (rule.choose != nullptr) {
-            ChooseTab(dialog, std::string(rule.control) == "ctl1040"
+            ChooseTab(dialog, std::string(rule.control) == Ctl(IDC_EFFECT)
                                   ? 1
-                                  : (std::string(rule.control) == "ctl1018" ? 3 : 0));
+                                  : (std::string(rule.control) == Ctl(IDC_SOUND_MEDIA) ? 3 : 0));
             Choose(dialog, rule.control, rule.choose);
         }
-        ClickButton(dialog, "ctl1");
+        ClickButton(dialog, Ctl(IDOK));
     });
     Run(script);
     EXPECT_EQ(Value(Ini(), rule.key), rule.saved);
@@ -288,29 +298,29 @@ TEST_F(ConfigDialogTest, OkWritesEveryControlIntoTheSeventeenKeys) {
     WriteIni("[SYSTEM]\nREAD_FILE_POS=12\nPICTURE_FOLDER=/old\n[FONT]\nLF_FACENAME=IPAGothic\n");
     ModalScript script;
     script.Then("ConfigDialog", [&](QWidget* dialog) {
-        Choose(dialog, "ctl1011", "ランダム");
-        Choose(dialog, "ctl1010", "全ての画像形式");
-        Choose(dialog, "ctl1044", "ランダム");
-        Choose(dialog, "ctl1013", "６０秒");
-        Choose(dialog, "ctl1006", "低速");
-        Choose(dialog, "ctl1007", "４秒");
-        Choose(dialog, "ctl1020", "5000");
-        Choose(dialog, "ctl1033", "表示しない");
+        Choose(dialog, Ctl(IDC_DISPLAY_ORDER), "ランダム");
+        Choose(dialog, Ctl(IDC_DISPLAY_FILE_KIND), "全ての画像形式");
+        Choose(dialog, Ctl(IDC_DRAW_POSITION), "ランダム");
+        Choose(dialog, Ctl(IDC_CHANGE_SECOND), "６０秒");
+        Choose(dialog, Ctl(IDC_DRAW_SPEED), "低速");
+        Choose(dialog, Ctl(IDC_POSE_SECOND), "４秒");
+        Choose(dialog, Ctl(IDC_MAX_SEARCH_FILE_NUM), "5000");
+        Choose(dialog, Ctl(IDC_PRINT_FILENAME), "表示しない");
         ChooseTab(dialog, 1);
-        Choose(dialog, "ctl1040", "ワイプ イン(→)");
-        vxtest::Click(Named<QCheckBox>(dialog, "ctl1009"));
+        Choose(dialog, Ctl(IDC_EFFECT), "ワイプ イン(→)");
+        vxtest::Click(Named<QCheckBox>(dialog, Ctl(IDC_AFTER_IMAGE)));
         ChooseTab(dialog, 2);
-        auto* picture = Named<QLineEdit>(dialog, "ctl1003");
+        auto* picture = Named<QLineEdit>(dialog, Ctl(IDC_PICTURE_FOLDER));
         picture->clear();
         QTest::keyClicks(picture, "/home/");
         picture->insert("写真");
-        vxtest::Click(Named<QCheckBox>(dialog, "ctl1008"));
+        vxtest::Click(Named<QCheckBox>(dialog, Ctl(IDC_PICTURE_LOWER_FOLDER)));
         ChooseTab(dialog, 3);
-        Named<QLineEdit>(dialog, "ctl1005")->setText("/home/音楽");
-        vxtest::Click(Named<QCheckBox>(dialog, "ctl1015"));
-        Choose(dialog, "ctl1018", "WAVE/MID/MP3");
-        Choose(dialog, "ctl1019", "ランダム");
-        ClickButton(dialog, "ctl1");
+        Named<QLineEdit>(dialog, Ctl(IDC_SOUND_FOLDER))->setText("/home/音楽");
+        vxtest::Click(Named<QCheckBox>(dialog, Ctl(IDC_SOUND_LOWER_FOLDER)));
+        Choose(dialog, Ctl(IDC_SOUND_MEDIA), "WAVE/MID/MP3");
+        Choose(dialog, Ctl(IDC_SOUND_ORDER), "ランダム");
+        ClickButton(dialog, Ctl(IDOK));
     });
     Run(script);
 
@@ -342,9 +352,9 @@ TEST_F(ConfigDialogTest, OkWritesEveryControlIntoTheSeventeenKeys) {
 
 TEST_F(ConfigDialogTest, OkWithoutIniWritesTheDefaultsInWritingOrder) {
     ModalScript script;
-    script.Then("ConfigDialog", [&](QWidget* dialog) { ClickButton(dialog, "ctl1"); });
+    script.Then("ConfigDialog", [&](QWidget* dialog) { ClickButton(dialog, Ctl(IDOK)); });
     Run(script);
-    const std::map<std::string, std::string> defaults = {
+    const std::vector<std::pair<std::string, std::string>> defaults = {
         {"CHANGE_SECOND", "5"},
         {"PRINT_FILENAME", "1"},
         {"PICTURE_FOLDER", ""},
@@ -363,12 +373,7 @@ TEST_F(ConfigDialogTest, OkWithoutIniWritesTheDefaultsInWritingOrder) {
         {"SOUND_FOLDER", ""},
         {"SOUND_LOWER_FOLDER", "0"},
     };
-    auto values = SystemValues(Ini());
-    ASSERT_EQ(values.size(), 17u) << Ini();
-    for (size_t i = 0; i < values.size(); ++i) {
-        EXPECT_EQ(values[i].first, kSystemWriteOrder[i]);
-        EXPECT_EQ(values[i].second, defaults.at(values[i].first)) << values[i].first;
-    }
+    EXPECT_EQ(SystemValues(Ini()), defaults) << Ini();
 }
 
 // Ways of leaving without saving, after changing things on every page.
@@ -381,7 +386,7 @@ void PrintTo(const LeaveCase& c, std::ostream* os) {
 }
 
 const LeaveCase kLeaveCases[] = {
-    {"cancel_button", [](QWidget* dialog) { ClickButton(dialog, "ctl2"); }},
+    {"cancel_button", [](QWidget* dialog) { ClickButton(dialog, Ctl(IDCANCEL)); }},
     {"escape", [](QWidget* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); }},
     {"close_box", [](QWidget* dialog) { dialog->close(); }},
 };
@@ -395,11 +400,11 @@ TEST_P(LeaveTest, LeavesTheIniFileByteForByte) {
     WriteIni(original);
     ModalScript script;
     script.Then("ConfigDialog", [&](QWidget* dialog) {
-        EXPECT_EQ(Selected(dialog, "ctl1013"), "２０秒");
-        Choose(dialog, "ctl1013", "１秒");
+        EXPECT_EQ(Selected(dialog, Ctl(IDC_CHANGE_SECOND)), "２０秒");
+        Choose(dialog, Ctl(IDC_CHANGE_SECOND), "１秒");
         ChooseTab(dialog, 2);
-        Named<QLineEdit>(dialog, "ctl1003")->setText("/elsewhere");
-        vxtest::Click(Named<QCheckBox>(dialog, "ctl1008"));
+        Named<QLineEdit>(dialog, Ctl(IDC_PICTURE_FOLDER))->setText("/elsewhere");
+        vxtest::Click(Named<QCheckBox>(dialog, Ctl(IDC_PICTURE_LOWER_FOLDER)));
         GetParam().leave(dialog);
     });
     Run(script);
@@ -505,11 +510,11 @@ TEST_P(RootWarningTest, AsksBeforeSearchingBelowARoot) {
     answers = c.answers;
     ModalScript script;
     script.Then("ConfigDialog", [&](QWidget* dialog) {
-        ClickButton(dialog, "ctl1");
+        ClickButton(dialog, Ctl(IDOK));
         if (c.pageAfter >= 0) {
             EXPECT_TRUE(dialog->isVisible()) << "a declined warning keeps the dialog open";
             ExpectPage(dialog, c.pageAfter);
-            ClickButton(dialog, "ctl2");
+            ClickButton(dialog, Ctl(IDCANCEL));
         }
     });
     Run(script);
@@ -556,8 +561,8 @@ struct Browse {
     const char* edit;
     const char* closeWith;
 };
-constexpr Browse kPictureBrowse{2, "ctl1004", "ctl1003", "ctl1"};
-constexpr Browse kMusicBrowse{3, "ctl1014", "ctl1005", "ctl1"};
+const Browse kPictureBrowse{2, Ctl(IDC_PICTURE_BROWSE), Ctl(IDC_PICTURE_FOLDER), Ctl(IDOK)};
+const Browse kMusicBrowse{3, Ctl(IDC_SOUND_BROWSE), Ctl(IDC_SOUND_FOLDER), Ctl(IDOK)};
 
 // A script that browses, lets `pick` answer the folder browser, checks that the edit then
 // shows `shown`, and closes the dialog.
@@ -623,7 +628,8 @@ TEST_F(ConfigDialogTest, CancelAfterBrowsingLeavesTheIniFile) {
     vxtest::MakeDirs(other);
     const std::string original = "[SYSTEM]\nPICTURE_FOLDER=/somewhere\nREAD_FILE_POS=9\n";
     WriteIni(original);
-    const Browse pictureThenCancel{2, "ctl1004", "ctl1003", "ctl2"};
+    const Browse pictureThenCancel{2, Ctl(IDC_PICTURE_BROWSE), Ctl(IDC_PICTURE_FOLDER),
+                                   Ctl(IDCANCEL)};
     ModalScript script =
         BrowseScript(pictureThenCancel, PickFolder(&other, nullptr, nullptr), other);
     Run(script);
@@ -638,11 +644,11 @@ TEST_F(ConfigDialogTest, TabsSwitchThePages) {
             ExpectPage(dialog, page);
         }
         // A page number outside the four hides every page control.
-        ShowTabPage(platform::dialog::FindDialog(105), 4);
+        ShowTabPage(platform::dialog::FindDialog(platform::dialog::IDD_CONFIG), 4);
         for (const auto& controls : kPageControls) {
             for (int id : controls) EXPECT_FALSE(Shown(dialog, id)) << id;
         }
-        ClickButton(dialog, "ctl2");
+        ClickButton(dialog, Ctl(IDCANCEL));
     });
     Run(script);
 }

@@ -19,11 +19,16 @@
 #include <vector>
 
 #include "dialogs/config_dialog.h"
+#include "dialogs/dialog_ids.h"
+#include "platform/dialog.h"
 #include "support/dialog_driver.h"
 #include "support/test_support.h"
 
 namespace {
 
+using platform::dialog::IDCANCEL;
+using platform::dialog::IDOK;
+using vxtest::Ctl;
 using vxtest::ModalScript;
 using vxtest::Named;
 
@@ -86,11 +91,11 @@ void ExpectNoOverlap(QWidget* dialog) {
 
 // Page controls lie in the tab control's page area, below its tabs.
 void ExpectInsidePageArea(QWidget* dialog, const std::vector<int>& ids) {
-    auto* tabs = Named<QTabWidget>(dialog, "ctl1016");
+    auto* tabs = Named<QTabWidget>(dialog, Ctl(IDC_TAB));
     QRect area = tabs->geometry().adjusted(0, tabs->tabBar()->height(), 0, 0);
     EXPECT_LE(tabs->tabBar()->sizeHint().width(), tabs->width()) << "all four tabs show";
     for (int id : ids) {
-        QWidget* control = Named<QWidget>(dialog, "ctl" + std::to_string(id));
+        QWidget* control = Named<QWidget>(dialog, Ctl(id));
         EXPECT_TRUE(area.contains(control->geometry()))
             << Name(control) << " outside the page area";
     }
@@ -125,7 +130,7 @@ TEST(DialogLayout, SettingsPagesAndAboutDialogShowEverythingWhole) {
     script
         .Then("ConfigDialog",
               [&](QWidget* dialog) {
-                  auto* tabs = Named<QTabWidget>(dialog, "ctl1016");
+                  auto* tabs = Named<QTabWidget>(dialog, Ctl(IDC_TAB));
                   QTabBar* bar = tabs->tabBar();
                   for (int page = 0; page < 4; ++page) {
                       QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(page).center());
@@ -135,7 +140,7 @@ TEST(DialogLayout, SettingsPagesAndAboutDialogShowEverythingWhole) {
                       ExpectInsidePageArea(dialog, kPageControls[page]);
                       Save(dialog, kPageFiles[page]);
                   }
-                  vxtest::Click(Named<QPushButton>(dialog, "ctl1045"));
+                  vxtest::Click(Named<QPushButton>(dialog, Ctl(IDC_HELP)));
               })
         .Then("AboutDialog",
               [&](QWidget* about) {
@@ -143,10 +148,10 @@ TEST(DialogLayout, SettingsPagesAndAboutDialogShowEverythingWhole) {
                   ExpectTextsFit(about);
                   ExpectNoOverlap(about);
                   Save(about, "about.png");
-                  vxtest::Click(Named<QPushButton>(about, "ctl1"));
+                  vxtest::Click(Named<QPushButton>(about, Ctl(IDOK)));
               })
         .Then("ConfigDialog",
-              [](QWidget* dialog) { vxtest::Click(Named<QPushButton>(dialog, "ctl2")); });
+              [](QWidget* dialog) { vxtest::Click(Named<QPushButton>(dialog, Ctl(IDCANCEL))); });
     script.Run([] { ShowConfigDialog(nullptr); });
 }
 

@@ -81,13 +81,22 @@ TEST_F(FullWindowInput, AnyKeyOrButtonCloses) {
     }
     messages::Send(hWnd, WM_KEYDOWN, 'A', 0);
     EXPECT_EQ(Queued(), std::vector<uint32_t>{WM_CLOSE});
-    messages::Send(hWnd, WM_KEYDOWN, 27, 0);
+    messages::Send(hWnd, WM_KEYDOWN, VK_ESCAPE, 0);
     EXPECT_EQ(Queued(), (std::vector<uint32_t>{WM_CLOSE, WM_CLOSE}));
 }
 
+// A refused command never reaches the window system's default handling; any other does.
 TEST_F(FullWindowInput, SystemCommandsThatWouldLeaveTheShowAreRefused) {
-    EXPECT_EQ(messages::Send(hWnd, WM_SYSCOMMAND, 0xF040, 0), 0);
-    EXPECT_EQ(messages::Send(hWnd, WM_SYSCOMMAND, 0xF140, 0), 0);
+    std::vector<uintptr_t> passedOn;
+    window::SetDefWindowProcObserver([&](const Message& msg) {
+        if (msg.message == WM_SYSCOMMAND) passedOn.push_back(msg.wParam);
+    });
+    constexpr uintptr_t kSysCommandMinimize = 0xF020;
+    const uintptr_t commands[] = {SC_NEXTWINDOW, SC_PREVWINDOW, SC_SCREENSAVE, kSysCommandMinimize};
+    for (uintptr_t command : commands)
+        EXPECT_EQ(messages::Send(hWnd, WM_SYSCOMMAND, command, 0), 0) << command;
+    window::SetDefWindowProcObserver(nullptr);
+    EXPECT_EQ(passedOn, std::vector<uintptr_t>{kSysCommandMinimize});
     EXPECT_TRUE(window::IsWindow(hWnd));
 }
 
@@ -112,7 +121,7 @@ TEST(PreviewWindowInput, OnlyEscapeClosesAndHelpIsAnsweredHere) {
     // No foreign parent here: the message is still answered, not passed on.
     EXPECT_EQ(messages::Send(hWnd, WM_HELP, 0, 0), 1);
     EXPECT_EQ(messages::Send(hWnd, WM_CONTEXTMENU, 0, 0), 1);
-    messages::Send(hWnd, WM_KEYDOWN, 27, 0);
+    messages::Send(hWnd, WM_KEYDOWN, VK_ESCAPE, 0);
     ASSERT_TRUE(messages::Peek(msg));
     EXPECT_EQ(msg.message, WM_CLOSE);
     messages::Dispatch(msg);

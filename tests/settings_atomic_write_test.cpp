@@ -38,10 +38,11 @@ TEST(AtomicWrite, KillingAWriterNeverLeavesABrokenSettingsFile) {
         ASSERT_GT(writer, 0);
         // Let it get some writes in (the position moves), then kill it wherever it is.
         int seen = platform::profile::GetInt("SYSTEM", "READ_FILE_POS", -1, ini);
-        vxtest::WaitUntil([&] {
+        ASSERT_TRUE(vxtest::WaitUntil([&] {
             return platform::profile::GetInt("SYSTEM", "READ_FILE_POS", -1, ini) >
                    seen + 1 + round % 4;
-        });
+        })) << "the writer made no progress in round "
+            << round;
         kill(writer, SIGKILL);
         waitpid(writer, nullptr, 0);
 

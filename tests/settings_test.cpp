@@ -69,9 +69,6 @@ TEST_F(Settings, NoFileGivesTheDefaultsAndCreatesNothing) {
     EXPECT_EQ(v().lfFont.lfPitchAndFamily, 49);
     EXPECT_EQ(v().lfFont.lfWeight, 400);
     EXPECT_EQ(v().cfFont.rgbColors, 0xFFFFFFu);
-    EXPECT_EQ(v().cfFont.lStructSize, 60u);
-    EXPECT_EQ(v().cfFont.Flags, 0x141u);
-    EXPECT_EQ(v().cfFont.nFontType, 0x2000);
     EXPECT_EQ(v().cfFont.lpLogFont, &v().lfFont);
     EXPECT_EQ(v().nVerticalMargin, 8);
     EXPECT_NE(v().hFont, nullptr);

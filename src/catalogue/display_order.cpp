@@ -77,10 +77,10 @@ void ShuffleTrackOrder() {
 void ApplyPictureOrder() {
     VINFO* lpVInfo = GetVInfo();
     if (lpVInfo->nPictureCount <= 0) return;
-    if (lpVInfo->nDisplayOrder == 0) {
+    if (lpVInfo->nDisplayOrder == DISPLAY_ORDER_NAME) {
         lpVInfo->nPicturePos = -1;
         SortPictureList();
-    } else if (lpVInfo->nDisplayOrder == 2) {
+    } else if (lpVInfo->nDisplayOrder == DISPLAY_ORDER_RANDOM) {
         lpVInfo->nPicturePos = -1;
         ShufflePictureList();
     } else {

@@ -31,35 +31,36 @@ struct Walk {
     int& nCount;
     bool bCounting;
     uint32_t dwStartTick;
-    uint32_t dwLimit;
+    uint32_t dwLimitMs;
     char** lpList;
+    FolderListings* lpListings;  // null: every folder is read from the system
     std::string path;
     // Every real folder is entered once per walk, so links that loop back cannot make the
     // walk endless or list a file twice.
     std::unordered_set<platform::files::DirId, DirIdHash> visited;
 };
 
+}  // namespace
+
 // One folder's listing, in the order the system delivers it ("." and ".." included).
-struct ListedEntry {
-    std::string name;
-    bool bDirectory;
-};
-struct FolderListing {
+struct FolderListings::Listing {
+    struct Entry {
+        std::string name;
+        bool bDirectory;
+    };
     bool bOpened = false;
     platform::files::DirId id;
-    std::vector<ListedEntry> entries;
+    std::vector<Entry> entries;
 };
 
-// A scan walks the same tree once per extension. Inside a scan (FolderScanListings), each
-// folder is read from the system once per pass and its listing replayed, in the same order,
-// for the other extensions; the collecting pass reads afresh, so what changed since the
-// counting pass is seen as before.
-struct ListingCache {
-    int nScans = 0;
+struct FolderListings::Cache {
     bool bCounting = true;
-    std::unordered_map<std::string, FolderListing> folders;
+    std::unordered_map<std::string, Listing> folders;
 };
-ListingCache g_listings;
+
+namespace {
+
+using FolderListing = FolderListings::Listing;
 
 void ReadListing(const std::string& path, FolderListing& listing) {
     platform::files::Directory* dir = platform::files::OpenDirectory(path.c_str());
@@ -72,19 +73,14 @@ void ReadListing(const std::string& path, FolderListing& listing) {
     platform::files::CloseDirectory(dir);
 }
 
-// The folder's listing: from the scan's listings when inside a scan, else read into `local`.
-const FolderListing& ListFolder(const std::string& path, bool bCounting, FolderListing& local) {
-    if (g_listings.nScans == 0) {
+// The folder's listing: from the scan's listings when the walk has them, else read into
+// `local`.
+const FolderListing& ListFolder(const Walk& walk, const std::string& path, FolderListing& local) {
+    if (walk.lpListings == nullptr) {
         ReadListing(path, local);
         return local;
     }
-    if (g_listings.bCounting != bCounting) {
-        g_listings.folders.clear();
-        g_listings.bCounting = bCounting;
-    }
-    auto [it, bNew] = g_listings.folders.try_emplace(path);
-    if (bNew) ReadListing(path, it->second);
-    return it->second;
+    return walk.lpListings->List(path, walk.bCounting);
 }
 
 int IsEnd() {
@@ -130,7 +126,7 @@ void WalkFolder(Walk& walk) {
     if (IsEnd()) return;
     if (walk.bCounting) {
         // Tested only here, as a folder is entered: folders already open finish counting.
-        if (static_cast<uint32_t>(platform::clock::Tick() - walk.dwStartTick) > walk.dwLimit) {
+        if (static_cast<uint32_t>(platform::clock::Tick() - walk.dwStartTick) > walk.dwLimitMs) {
             return;
         }
         if (walk.nCount >= walk.nMax) {
@@ -140,13 +136,12 @@ void WalkFolder(Walk& walk) {
     }
     // The root folder's path is empty here (its '/' was cut), and its entries join as "/name".
     FolderListing local;
-    const FolderListing& listing =
-        ListFolder(walk.path.empty() ? "/" : walk.path, walk.bCounting, local);
+    const FolderListing& listing = ListFolder(walk, walk.path.empty() ? "/" : walk.path, local);
     if (!listing.bOpened) return;
     if (!walk.visited.insert(listing.id).second) return;
     const size_t nBase = walk.path.size();
     bool bFirst = true;
-    for (const ListedEntry& entry : listing.entries) {
+    for (const FolderListing::Entry& entry : listing.entries) {
         if (!bFirst) {
             if (IsEnd()) break;
             if (!walk.bCounting && walk.nCount >= walk.nMax) break;
@@ -180,25 +175,30 @@ void RunWalk(Walk& walk, const char* lpszFolder) {
 
 }  // namespace
 
-FolderScanListings::FolderScanListings() {
-    if (g_listings.nScans++ == 0) {
-        g_listings.folders.clear();
-        g_listings.bCounting = true;
-    }
-}
+FolderListings::FolderListings() : cache_(std::make_unique<Cache>()) {}
 
-FolderScanListings::~FolderScanListings() {
-    if (--g_listings.nScans == 0) g_listings.folders = {};
+FolderListings::~FolderListings() = default;
+
+const FolderListings::Listing& FolderListings::List(const std::string& path, bool bCounting) {
+    if (cache_->bCounting != bCounting) {
+        cache_->folders.clear();
+        cache_->bCounting = bCounting;
+    }
+    auto [it, bNew] = cache_->folders.try_emplace(path);
+    if (bNew) ReadListing(path, it->second);
+    return it->second;
 }
 
 void GetSearchFileNum(const char* lpszFolder, const char* lpszExt, int& nCount, int bLowerFolder,
-                      int nMax, uint32_t dwStartTick, uint32_t dwLimit) {
-    Walk walk{lpszExt, bLowerFolder, nMax, nCount, true, dwStartTick, dwLimit, nullptr, {}, {}};
+                      int nMax, uint32_t dwStartTick, uint32_t dwLimitMs,
+                      FolderListings* lpListings) {
+    Walk walk{lpszExt,   bLowerFolder, nMax,       nCount, true, dwStartTick,
+              dwLimitMs, nullptr,      lpListings, {},     {}};
     RunWalk(walk, lpszFolder);
 }
 
 void GetSearchFileName(const char* lpszFolder, const char* lpszExt, char** lpList, int& nCount,
-                       int bLowerFolder, int nMax) {
-    Walk walk{lpszExt, bLowerFolder, nMax, nCount, false, 0, 0, lpList, {}, {}};
+                       int bLowerFolder, int nMax, FolderListings* lpListings) {
+    Walk walk{lpszExt, bLowerFolder, nMax, nCount, false, 0, 0, lpList, lpListings, {}, {}};
     RunWalk(walk, lpszFolder);
 }

@@ -3,24 +3,41 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <string>
+
+class FolderListings;
 
 // Counting pass over the folder (and its subfolders when bLowerFolder is 1) for one extension
 // (without the dot): adds the matches to nCount, capped at nMax; enters no further folder once
-// dwLimit milliseconds have passed since dwStartTick.
+// dwLimitMs milliseconds have passed since dwStartTick. Folders are listed through lpListings
+// when given, else read from the system.
 void GetSearchFileNum(const char* lpszFolder, const char* lpszExt, int& nCount, int bLowerFolder,
-                      int nMax, uint32_t dwStartTick, uint32_t dwLimit);
+                      int nMax, uint32_t dwStartTick, uint32_t dwLimitMs,
+                      FolderListings* lpListings = nullptr);
 
 // Collecting pass: stores a heap copy of each matching path at lpList[nCount] and counts it,
 // never beyond nMax.
 void GetSearchFileName(const char* lpszFolder, const char* lpszExt, char** lpList, int& nCount,
-                       int bLowerFolder, int nMax);
+                       int bLowerFolder, int nMax, FolderListings* lpListings = nullptr);
 
-// While one of these lives (one scan of a tree, all its extensions), each folder's listing is
-// read from the system once per pass and replayed for the other extensions in the same order;
-// the listings are freed with the last one.
-struct FolderScanListings {
-    FolderScanListings();
-    ~FolderScanListings();
-    FolderScanListings(const FolderScanListings&) = delete;
-    FolderScanListings& operator=(const FolderScanListings&) = delete;
+// Folder listings kept for one scan of a tree (all its extensions): each folder is read from
+// the system once per pass and replayed, in the same order, for the other extensions. A change
+// of pass (counting, then collecting) reads afresh, so what changed since the counting pass is
+// seen as before. Freed with the object.
+class FolderListings {
+public:
+    FolderListings();
+    ~FolderListings();
+    FolderListings(const FolderListings&) = delete;
+    FolderListings& operator=(const FolderListings&) = delete;
+
+    // One folder's entries as the system delivers them.
+    struct Listing;
+    // The folder's listing in this pass, read from the system the first time the pass asks.
+    const Listing& List(const std::string& path, bool bCounting);
+
+private:
+    struct Cache;
+    std::unique_ptr<Cache> cache_;
 };

@@ -23,6 +23,42 @@ enum RunMode : int {
     MODE_OTHER = 4,
 };
 
+// Values of the settings the show branches on, as the INI file stores them.
+enum DisplayFileKind : int {  // nDisplayFileKind: which picture files the search takes
+    DISPLAY_FILE_KIND_BMP = 0,
+    DISPLAY_FILE_KIND_JPG = 1,
+    DISPLAY_FILE_KIND_GIF = 2,
+    DISPLAY_FILE_KIND_BMP_JPG = 3,
+    DISPLAY_FILE_KIND_BMP_GIF = 4,
+    DISPLAY_FILE_KIND_JPG_GIF = 5,
+    DISPLAY_FILE_KIND_ALL = 6,
+};
+enum DisplayOrder : int {  // nDisplayOrder
+    DISPLAY_ORDER_NAME = 0,
+    DISPLAY_ORDER_NAME_CONTINUED = 1,  // name order, from where the last run stopped
+    DISPLAY_ORDER_RANDOM = 2,
+};
+enum Effect : int {  // nEffect: how a picture comes in
+    EFFECT_PLAIN = 0,
+    EFFECT_WIPE = 1,  // a wipe from left to right
+};
+enum SoundMedia : int {  // nSoundMedia: 1 to 7 are music files of the folder
+    SOUND_MEDIA_NONE = 0,
+    SOUND_MEDIA_WAV = 1,
+    SOUND_MEDIA_WAV_MID = 2,
+    SOUND_MEDIA_WAV_MP3 = 3,
+    SOUND_MEDIA_MID = 4,
+    SOUND_MEDIA_MID_MP3 = 5,
+    SOUND_MEDIA_MP3 = 6,
+    SOUND_MEDIA_WAV_MID_MP3 = 7,
+    SOUND_MEDIA_M3U = 8,
+    SOUND_MEDIA_CD = 9,
+};
+enum SoundOrder : int {  // nSoundOrder
+    SOUND_ORDER_NAME = 0,
+    SOUND_ORDER_RANDOM = 1,
+};
+
 using HWND = platform::Window*;
 
 // Fields in the order the show has always kept them.

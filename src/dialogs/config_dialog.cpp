@@ -26,17 +26,22 @@ struct ListItem {
 // they do not list and keep the setting when nothing is selected.
 struct ListControl {
     int nId;
-    const char* lpszKey;
+    SystemKey key;
     const ListItem* lpItems;
     int nItemCount;
     int nFallbackItem;  // -1: a direct list
 };
 
-constexpr ListItem kDisplayOrderItems[] = {
-    {"名前順", 0}, {"名前順(前回の続き)", 1}, {"ランダム", 2}};
-constexpr ListItem kFileKindItems[] = {{"BMP(DIB)", 0},      {"JPG", 1},          {"GIF", 2},
-                                       {"BMP(DIB)/JPG", 3},  {"BMP(DIB)/GIF", 4}, {"JPG/GIF", 5},
-                                       {"全ての画像形式", 6}};
+constexpr ListItem kDisplayOrderItems[] = {{"名前順", DISPLAY_ORDER_NAME},
+                                           {"名前順(前回の続き)", DISPLAY_ORDER_NAME_CONTINUED},
+                                           {"ランダム", DISPLAY_ORDER_RANDOM}};
+constexpr ListItem kFileKindItems[] = {{"BMP(DIB)", DISPLAY_FILE_KIND_BMP},
+                                       {"JPG", DISPLAY_FILE_KIND_JPG},
+                                       {"GIF", DISPLAY_FILE_KIND_GIF},
+                                       {"BMP(DIB)/JPG", DISPLAY_FILE_KIND_BMP_JPG},
+                                       {"BMP(DIB)/GIF", DISPLAY_FILE_KIND_BMP_GIF},
+                                       {"JPG/GIF", DISPLAY_FILE_KIND_JPG_GIF},
+                                       {"全ての画像形式", DISPLAY_FILE_KIND_ALL}};
 constexpr ListItem kDrawPositionItems[] = {{"中央", 0}, {"ランダム", 1}};
 constexpr ListItem kChangeSecondItems[] = {
     {"１秒", 1},    {"２秒", 2},    {"３秒", 3},    {"４秒", 4},    {"５秒", 5},   {"１０秒", 10},
@@ -51,40 +56,35 @@ constexpr ListItem kMaxSearchItems[] = {
     {"1500", 1500}, {"2000", 2000}, {"2500", 2500}, {"3000", 3000},        {"3500", 3500},
     {"4000", 4000}, {"4500", 4500}, {"5000", 5000}, {"無制限", 2147483647}};
 constexpr ListItem kPrintFileNameItems[] = {{"表示しない", 0}, {"左上に表示", 1}};
-constexpr ListItem kEffectItems[] = {{"スライド", 0}, {"ワイプ イン(→)", 1}};
+constexpr ListItem kEffectItems[] = {{"スライド", EFFECT_PLAIN}, {"ワイプ イン(→)", EFFECT_WIPE}};
 constexpr ListItem kSoundMediaItems[] = {
-    {"演奏しない", 0}, {"WAVE", 1}, {"WAVE/MID", 2},     {"WAVE/MP3", 3}, {"MID", 4},
-    {"MID/MP3", 5},    {"MP3", 6},  {"WAVE/MID/MP3", 7}, {"M3U", 8},      {"音楽CD", 9}};
-constexpr ListItem kSoundOrderItems[] = {{"名前順", 0}, {"ランダム", 1}};
+    {"演奏しない", SOUND_MEDIA_NONE},  {"WAVE", SOUND_MEDIA_WAV},
+    {"WAVE/MID", SOUND_MEDIA_WAV_MID}, {"WAVE/MP3", SOUND_MEDIA_WAV_MP3},
+    {"MID", SOUND_MEDIA_MID},          {"MID/MP3", SOUND_MEDIA_MID_MP3},
+    {"MP3", SOUND_MEDIA_MP3},          {"WAVE/MID/MP3", SOUND_MEDIA_WAV_MID_MP3},
+    {"M3U", SOUND_MEDIA_M3U},          {"音楽CD", SOUND_MEDIA_CD}};
+constexpr ListItem kSoundOrderItems[] = {{"名前順", SOUND_ORDER_NAME},
+                                         {"ランダム", SOUND_ORDER_RANDOM}};
 
 template <size_t N>
-constexpr ListControl List(int nId, const char* lpszKey, const ListItem (&items)[N],
-                           int nFallbackItem) {
-    return ListControl{nId, lpszKey, items, static_cast<int>(N), nFallbackItem};
+constexpr ListControl List(int nId, SystemKey key, const ListItem (&items)[N], int nFallbackItem) {
+    return ListControl{nId, key, items, static_cast<int>(N), nFallbackItem};
 }
 
 // In the order their values are stored on OK.
 const ListControl kLists[] = {
-    List(IDC_PRINT_FILENAME, "PRINT_FILENAME", kPrintFileNameItems, -1),
-    List(IDC_DRAW_SPEED, "DRAW_SPEED", kDrawSpeedItems, 3),
-    List(IDC_DRAW_POSITION, "DRAW_POSTION", kDrawPositionItems, -1),
-    List(IDC_POSE_SECOND, "POSE_SECOND", kPoseSecondItems, -1),
-    List(IDC_DISPLAY_ORDER, "DISPLAY_ORDER", kDisplayOrderItems, -1),
-    List(IDC_DISPLAY_FILE_KIND, "DISPLAY_FILE_KIND", kFileKindItems, -1),
-    List(IDC_CHANGE_SECOND, "CHANGE_SECOND", kChangeSecondItems, 5),
-    List(IDC_MAX_SEARCH_FILE_NUM, "MAX_SEARCH_FILE_NUM", kMaxSearchItems, 1),
-    List(IDC_SOUND_MEDIA, "SOUND_MEDIA", kSoundMediaItems, -1),
-    List(IDC_SOUND_ORDER, "SOUND_ORDER", kSoundOrderItems, -1),
-    List(IDC_EFFECT, "EFFECT", kEffectItems, 0),
+    List(IDC_PRINT_FILENAME, SYS_PRINT_FILENAME, kPrintFileNameItems, -1),
+    List(IDC_DRAW_SPEED, SYS_DRAW_SPEED, kDrawSpeedItems, 3),
+    List(IDC_DRAW_POSITION, SYS_DRAW_POSTION, kDrawPositionItems, -1),
+    List(IDC_POSE_SECOND, SYS_POSE_SECOND, kPoseSecondItems, -1),
+    List(IDC_DISPLAY_ORDER, SYS_DISPLAY_ORDER, kDisplayOrderItems, -1),
+    List(IDC_DISPLAY_FILE_KIND, SYS_DISPLAY_FILE_KIND, kFileKindItems, -1),
+    List(IDC_CHANGE_SECOND, SYS_CHANGE_SECOND, kChangeSecondItems, 5),
+    List(IDC_MAX_SEARCH_FILE_NUM, SYS_MAX_SEARCH_FILE_NUM, kMaxSearchItems, 1),
+    List(IDC_SOUND_MEDIA, SYS_SOUND_MEDIA, kSoundMediaItems, -1),
+    List(IDC_SOUND_ORDER, SYS_SOUND_ORDER, kSoundOrderItems, -1),
+    List(IDC_EFFECT, SYS_EFFECT, kEffectItems, 0),
 };
-
-// The setting of a key, as the settings table knows it.
-int& IntSetting(const char* lpszKey) {
-    return GetVInfo()->*(FindSystemSetting(lpszKey)->intField);
-}
-char* TextSetting(const char* lpszKey) {
-    return GetVInfo()->*(FindSystemSetting(lpszKey)->textField);
-}
 
 int ItemOfValue(const ListControl& list, int nValue) {
     for (int i = 0; i < list.nItemCount; ++i) {
@@ -95,15 +95,15 @@ int ItemOfValue(const ListControl& list, int nValue) {
 
 void FillList(HWND hDlg, const ListControl& list) {
     for (int i = 0; i < list.nItemCount; ++i) AddString(hDlg, list.nId, list.lpItems[i].lpszText);
-    SetCurSel(hDlg, list.nId, ItemOfValue(list, IntSetting(list.lpszKey)));
+    SetCurSel(hDlg, list.nId, ItemOfValue(list, IntSetting(list.key)));
 }
 
 void StoreList(HWND hDlg, const ListControl& list) {
     int nItem = GetCurSel(hDlg, list.nId);
     if (nItem >= 0 && nItem < list.nItemCount) {
-        IntSetting(list.lpszKey) = list.lpItems[nItem].nValue;
+        IntSetting(list.key) = list.lpItems[nItem].nValue;
     } else if (list.nFallbackItem < 0) {
-        IntSetting(list.lpszKey) = -1;  // what a list answers when nothing is selected
+        IntSetting(list.key) = -1;  // what a list answers when nothing is selected
     }
 }
 
@@ -111,18 +111,18 @@ void StoreList(HWND hDlg, const ListControl& list) {
 
 struct BoundControl {
     int nId;
-    const char* lpszKey;
+    SystemKey key;
 };
 
 const BoundControl kCheckBoxes[] = {
-    {IDC_PICTURE_LOWER_FOLDER, "PICTURE_LOWER_FOLDER"},
-    {IDC_AFTER_IMAGE, "AFTER_IMAGE"},
-    {IDC_SOUND_LOWER_FOLDER, "SOUND_LOWER_FOLDER"},
+    {IDC_PICTURE_LOWER_FOLDER, SYS_PICTURE_LOWER_FOLDER},
+    {IDC_AFTER_IMAGE, SYS_AFTER_IMAGE},
+    {IDC_SOUND_LOWER_FOLDER, SYS_SOUND_LOWER_FOLDER},
 };
 
 const BoundControl kEditBoxes[] = {
-    {IDC_PICTURE_FOLDER, "PICTURE_FOLDER"},
-    {IDC_SOUND_FOLDER, "SOUND_FOLDER"},
+    {IDC_PICTURE_FOLDER, SYS_PICTURE_FOLDER},
+    {IDC_SOUND_FOLDER, SYS_SOUND_FOLDER},
 };
 
 // ---- Pages ----------------------------------------------------------------------------------
@@ -163,10 +163,6 @@ constexpr const char* kSoundRootText =
 constexpr const char* kPicturePrompt = "画像ファイルが含まれるフォルダを選択してください";
 constexpr const char* kSoundPrompt = "音楽ファイルが含まれるフォルダを選択してください";
 
-// Media that search no music folder: none, and the audio CD.
-constexpr int kSoundMediaNone = 0;
-constexpr int kSoundMediaCd = 9;
-
 // ---- Handlers -------------------------------------------------------------------------------
 
 void OnInitDialog(HWND hDlg) {
@@ -175,9 +171,8 @@ void OnInitDialog(HWND hDlg) {
     for (int nPage = 0; nPage < kPageCount; ++nPage)
         InsertTabItem(hDlg, IDC_TAB, nPage, kPages[nPage].lpszTabText);
     for (const BoundControl& box : kCheckBoxes)
-        SetCheck(hDlg, box.nId, IntSetting(box.lpszKey) == 1 ? 1 : 0);
-    for (const BoundControl& edit : kEditBoxes)
-        SetItemText(hDlg, edit.nId, TextSetting(edit.lpszKey));
+        SetCheck(hDlg, box.nId, IntSetting(box.key) == 1 ? 1 : 0);
+    for (const BoundControl& edit : kEditBoxes) SetItemText(hDlg, edit.nId, TextSetting(edit.key));
     for (const ListControl& list : kLists) FillList(hDlg, list);
     ShowTabPage(hDlg, PAGE_SYSTEM);
 }
@@ -185,9 +180,9 @@ void OnInitDialog(HWND hDlg) {
 void StoreControls(HWND hDlg) {
     for (const ListControl& list : kLists) StoreList(hDlg, list);
     for (const BoundControl& box : kCheckBoxes)
-        IntSetting(box.lpszKey) = GetCheck(hDlg, box.nId) ? 1 : 0;
+        IntSetting(box.key) = GetCheck(hDlg, box.nId) ? 1 : 0;
     for (const BoundControl& edit : kEditBoxes)
-        GetItemText(hDlg, edit.nId, TextSetting(edit.lpszKey), MAX_PATH_BUFFER);
+        GetItemText(hDlg, edit.nId, TextSetting(edit.key), MAX_PATH_BUFFER);
 }
 
 // Asks before a search below a root folder; unless the user agrees, turns to the page of the
@@ -208,8 +203,8 @@ void OnOk(HWND hDlg) {
         !ConfirmRootSearch(hDlg, kPictureRootText, PAGE_PICTURE_FOLDER)) {
         return;
     }
-    if (lpVInfo->bSoundLowerFolder == 1 && lpVInfo->nSoundMedia != kSoundMediaNone &&
-        lpVInfo->nSoundMedia != kSoundMediaCd && IsRootFolder(lpVInfo->szSoundFolder) == 1 &&
+    if (lpVInfo->bSoundLowerFolder == 1 && lpVInfo->nSoundMedia != SOUND_MEDIA_NONE &&
+        lpVInfo->nSoundMedia != SOUND_MEDIA_CD && IsRootFolder(lpVInfo->szSoundFolder) == 1 &&
         !ConfirmRootSearch(hDlg, kSoundRootText, PAGE_SOUND_FOLDER)) {
         return;
     }
@@ -238,10 +233,10 @@ void OnBrowseSound(HWND hDlg) {
 
 void OnCommand(HWND hDlg, int nId) {
     switch (nId) {
-        case IDC_OK:
+        case IDOK:
             OnOk(hDlg);
             break;
-        case IDC_CANCEL:
+        case IDCANCEL:
             OnCancel(hDlg);
             break;
         case IDC_HELP:

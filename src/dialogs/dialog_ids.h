@@ -1,17 +1,9 @@
-// Template, icon and control ids of the two dialogs (the layouts in resources/ carry them in
-// their object names, "ctl<id>").
+// Control ids of the two dialogs (the layouts in resources/ carry them in their object names,
+// "ctl<id>"); the layouts' own template ids are the platform's (platform/dialog.h).
 #pragma once
-
-enum : int {
-    IDD_ABOUT = 102,
-    IDD_CONFIG = 105,
-    IDI_VELLORA = 121,
-};
 
 // Settings dialog controls.
 enum : int {
-    IDC_OK = 1,
-    IDC_CANCEL = 2,
     IDC_PICTURE_FOLDER = 1003,
     IDC_PICTURE_BROWSE = 1004,
     IDC_SOUND_FOLDER = 1005,

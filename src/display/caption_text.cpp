@@ -43,9 +43,9 @@ void GetBaseFileName(const char* lpszPath, char* lpszName, size_t nSize) {
 void BuildMusicText(char* lpszText, size_t nSize) {
     const VINFO* lpVInfo = GetVInfo();
     lpszText[0] = '\0';
-    if (lpVInfo->nSoundCount <= 0 || lpVInfo->nSoundMedia == 0) return;
+    if (lpVInfo->nSoundCount <= 0 || lpVInfo->nSoundMedia == SOUND_MEDIA_NONE) return;
     int nPos = lpVInfo->nSoundPos;
-    if (lpVInfo->nSoundMedia == 9) {
+    if (lpVInfo->nSoundMedia == SOUND_MEDIA_CD) {
         int nTrack = (lpVInfo->lpTrackOrder != nullptr && nPos >= 0 && nPos < MAX_TRACK_COUNT)
                          ? lpVInfo->lpTrackOrder[nPos]
                          : 0;
@@ -58,7 +58,7 @@ void BuildMusicText(char* lpszText, size_t nSize) {
             : nullptr;
     char szName[kFileNameRoom];
     GetBaseFileName(lpszEntry, szName, sizeof szName);
-    if (lpVInfo->nSoundMedia == 8) {
+    if (lpVInfo->nSoundMedia == SOUND_MEDIA_M3U) {
         char szSong[kFileNameRoom];
         GetBaseFileName(lpVInfo->szM3uSoundFileName, szSong, sizeof szSong);
         FormatCut(lpszText, nSize, "%s (♪) %s", szName, szSong);

@@ -17,7 +17,7 @@ namespace dd = platform::display;
 namespace gdi = platform::gdi;
 
 constexpr int kPictureSlots = 2;
-constexpr uint32_t kIdleDarkTime = 3000;
+constexpr uint32_t kIdleDarkMs = 3000;
 constexpr int kIdleTextHeight = 30;
 constexpr const char* kIdleTitle = "◆■　Vellora－ＤＸ　■◆";
 constexpr const char* kIdlePrompt = "画像フォルダを指定してください。";
@@ -38,7 +38,7 @@ void RunIdleScreen() {
         bFirstStep = 0;
         return;
     }
-    if (platform::clock::Tick() - dwIdleTick < kIdleDarkTime) return;
+    if (platform::clock::Tick() - dwIdleTick < kIdleDarkMs) return;
     int nHalf = lpVInfo->nScrnHeight / 2;
     DrawMessageText(kIdleTitle, kIdleTextHeight, 100, nHalf - 15, nColor, nColor, nColor);
     DrawMessageText(kIdlePrompt, kIdleTextHeight, 100, nHalf + 15, nColor, nColor, nColor);
@@ -89,9 +89,9 @@ int ScreenSaverStep(HWND hWnd) {
         lpVInfo->bWaiting = 0;
         return 1;
     }
-    if (lpVInfo->nEffect == 0) {
+    if (lpVInfo->nEffect == EFFECT_PLAIN) {
         ChangePicture(lpVInfo);
-    } else if (lpVInfo->nEffect == 1) {
+    } else if (lpVInfo->nEffect == EFFECT_WIPE) {
         WipeInRightPicture(lpVInfo);
     }
     return 1;

@@ -6,6 +6,7 @@
 #include "display/dd_setup.h"
 #include "music/music.h"
 #include "platform/clock.h"
+#include "platform/mci.h"
 #include "platform/messages.h"
 #include "platform/window.h"
 
@@ -13,22 +14,12 @@ namespace {
 
 using namespace platform;
 
-constexpr uintptr_t SC_NEXTWINDOW = 0xF040;
-constexpr uintptr_t SC_PREVWINDOW = 0xF050;
-constexpr uintptr_t SC_SCREENSAVE = 0xF140;
-constexpr uintptr_t MCI_NOTIFY_SUCCESSFUL = 1;
-constexpr uintptr_t VK_ESCAPE = 27;
-constexpr uint32_t kEndMusicWait = 400;
+constexpr uint32_t kEndMusicWaitMs = 400;
 constexpr const char* kWindowTitle = "Vellora-DX";
 
 // The mouse reference point of the full-screen window, for the life of the process.
 int g_bFirstMouseMove = 1;
 Point g_ptMouse{0, 0};
-
-// What the window system does with a message nobody handled: nothing is left for it to do.
-intptr_t DefWindowProc(HWND, uint32_t, uintptr_t, intptr_t) {
-    return 0;
-}
 
 void OnMouseMove(HWND hWnd) {
     Point pt = window::GetCursorPos();
@@ -43,7 +34,7 @@ void OnMouseMove(HWND hWnd) {
 }
 
 void OnMusicNotify(uintptr_t wParam) {
-    if (wParam == MCI_NOTIFY_SUCCESSFUL) {
+    if (wParam == mci::MCI_NOTIFY_SUCCESSFUL) {
         DebugTrace("MM_MCINOTIFY SUCCESS(%d)", static_cast<int>(wParam));
         PlayMCINext();
     } else {
@@ -121,7 +112,7 @@ intptr_t ScreenSaverFullWindowProc(HWND hWnd, uint32_t uMsg, uintptr_t wParam, i
         default:
             break;
     }
-    return DefWindowProc(hWnd, uMsg, wParam, lParam);
+    return window::DefWindowProc(hWnd, uMsg, wParam, lParam);
 }
 
 intptr_t ScreenSaverPreviewWindowProc(HWND hWnd, uint32_t uMsg, uintptr_t wParam, intptr_t lParam) {
@@ -153,12 +144,12 @@ intptr_t ScreenSaverPreviewWindowProc(HWND hWnd, uint32_t uMsg, uintptr_t wParam
         default:
             break;
     }
-    return DefWindowProc(hWnd, uMsg, wParam, lParam);
+    return window::DefWindowProc(hWnd, uMsg, wParam, lParam);
 }
 
 void OnDestroyWindow() {
     if (GetVInfo()->nPlaySoundFlag == 1) {
-        clock::Sleep(kEndMusicWait);
+        clock::Sleep(kEndMusicWaitMs);
         CloseMCI();
     }
     ReleaseVInfo();

@@ -4,12 +4,11 @@
 #include <cstdlib>
 
 #include "catalogue/display_order.h"
+#include "catalogue/file_search.h"
 #include "catalogue/folder_scan.h"
-#include "core/file_list.h"
 #include "core/services.h"
 #include "core/vinfo.h"
 #include "music/m3u.h"
-#include "platform/clock.h"
 #include "platform/mci.h"
 
 const char* const MCI_ALIAS = "dozuvadaduze";
@@ -21,18 +20,21 @@ constexpr int kErrorTextSize = 128;
 constexpr int kCommandSize = MAX_PATH_BUFFER + 64;  // a full path and the words around it
 constexpr uint32_t kSearchLimitMs = 10000;
 constexpr uint32_t kPreviewSearchLimitMs = 1000;
-constexpr int kSoundMediaM3u = 8;
-constexpr int kSoundMediaCd = 9;
 
-// The file kinds each SOUND_MEDIA value searches, in search order.
+// The file kinds each SOUND_MEDIA value searches, in search order, null-terminated.
 struct SoundKinds {
     int nMedia;
-    const char* lpszExt[3];
+    const char* lpszExt[4];
 };
 constexpr SoundKinds kSoundKinds[] = {
-    {1, {"wav", nullptr, nullptr}}, {2, {"mid", "wav", nullptr}},   {3, {"mp3", "wav", nullptr}},
-    {4, {"mid", nullptr, nullptr}}, {5, {"mp3", "mid", nullptr}},   {6, {"mp3", nullptr, nullptr}},
-    {7, {"mp3", "mid", "wav"}},     {8, {"m3u", nullptr, nullptr}},
+    {SOUND_MEDIA_WAV, {"wav"}},
+    {SOUND_MEDIA_WAV_MID, {"mid", "wav"}},
+    {SOUND_MEDIA_WAV_MP3, {"mp3", "wav"}},
+    {SOUND_MEDIA_MID, {"mid"}},
+    {SOUND_MEDIA_MID_MP3, {"mp3", "mid"}},
+    {SOUND_MEDIA_MP3, {"mp3"}},
+    {SOUND_MEDIA_WAV_MID_MP3, {"mp3", "mid", "wav"}},
+    {SOUND_MEDIA_M3U, {"m3u"}},
 };
 
 const SoundKinds* FindKinds(int nMedia) {
@@ -93,7 +95,7 @@ void StartCd() {
     if (lpVInfo->nSoundCount > MAX_TRACK_COUNT) lpVInfo->nSoundCount = MAX_TRACK_COUNT;
     lpVInfo->lpTrackOrder = lpVInfo->nTrackOrder;
     for (int i = 0; i < lpVInfo->nSoundCount; ++i) lpVInfo->lpTrackOrder[i] = i + 1;
-    if (lpVInfo->nSoundOrder == 1) ShuffleTrackOrder();
+    if (lpVInfo->nSoundOrder == SOUND_ORDER_RANDOM) ShuffleTrackOrder();
     FormatCdPlay(szCommand, lpVInfo->lpTrackOrder[0]);
     if (!SendCdCommand(szCommand, lpszTrace, lpszErr)) return;
     lpVInfo->nPlaySoundFlag = 1;
@@ -118,34 +120,11 @@ void PlayNextCdTrack() {
     lpVInfo->nPlaySoundFlag = 1;
 }
 
-// One search pass per kind of the source, adding into nSoundCount; 0 when the show is ending.
-int CountSoundFiles(const SoundKinds& kinds, int nMax, uint32_t dwStartTick, uint32_t dwLimit) {
-    VINFO* lpVInfo = GetVInfo();
-    for (const char* lpszExt : kinds.lpszExt) {
-        if (lpszExt == nullptr) break;
-        GetSearchFileNum(lpVInfo->szSoundFolder, lpszExt, lpVInfo->nSoundCount,
-                         lpVInfo->bSoundLowerFolder, nMax, dwStartTick, dwLimit);
-        if (lpVInfo->bEndFlag == 1) return 0;
-    }
-    return 1;
-}
-
-int CollectSoundFiles(const SoundKinds& kinds, int nMax) {
-    VINFO* lpVInfo = GetVInfo();
-    for (const char* lpszExt : kinds.lpszExt) {
-        if (lpszExt == nullptr) break;
-        GetSearchFileName(lpVInfo->szSoundFolder, lpszExt, lpVInfo->lpSoundList,
-                          lpVInfo->nSoundCount, lpVInfo->bSoundLowerFolder, nMax);
-        if (lpVInfo->bEndFlag == 1) return 0;
-    }
-    return 1;
-}
-
 // The path of the first or next piece: the play list's next entry, or the SoundList entry at
 // nSoundPos. Null when no play-list entry can be found.
 const char* NextPiecePath() {
     VINFO* lpVInfo = GetVInfo();
-    if (lpVInfo->nSoundMedia == kSoundMediaM3u) {
+    if (lpVInfo->nSoundMedia == SOUND_MEDIA_M3U) {
         if (GetPlayM3USoundFileName() != 1) return nullptr;
         return lpVInfo->szM3uSoundFileName;
     }
@@ -173,43 +152,27 @@ int OpenAndPlay(const char* lpszPath, const char* lpszTrace, const char* lpszErr
 
 void InitMCIInfo() {
     VINFO* lpVInfo = GetVInfo();
-    uint32_t dwStartTick = platform::clock::Tick();
-    int nMax = lpVInfo->nMaxSearchFileNum;
-    uint32_t dwLimit = kSearchLimitMs;
-    if (IsSmallPreview()) {
-        nMax = 1;
-        dwLimit = kPreviewSearchLimitMs;
-    }
-    if (lpVInfo->nSoundMedia == 0) return;
-    if (lpVInfo->nSoundMedia == kSoundMediaCd) {
+    if (lpVInfo->nSoundMedia == SOUND_MEDIA_NONE) return;
+    if (lpVInfo->nSoundMedia == SOUND_MEDIA_CD) {
         StartCd();
         return;
     }
     const SoundKinds* lpKinds = FindKinds(lpVInfo->nSoundMedia);
     if (lpKinds == nullptr) return;
-    FolderScanListings listings;
-    lpVInfo->nSoundCount = 0;
-    if (lpVInfo->szSoundFolder[0] != '\0' && !CountSoundFiles(*lpKinds, nMax, dwStartTick, dwLimit))
-        return;
-    if (lpVInfo->nSoundCount <= 0) return;
-    int nFound = lpVInfo->nSoundCount;
-    int bListMade = 0;
+    FileSearch search{lpVInfo->szSoundFolder,
+                      lpKinds->lpszExt,
+                      lpVInfo->bSoundLowerFolder,
+                      lpVInfo->nMaxSearchFileNum,
+                      kSearchLimitMs,
+                      0,
+                      "InitMCIInfo"};
     if (IsSmallPreview()) {
-        SetPreviewFileNameBuffer(0);
-        bListMade = lpVInfo->lpSoundList != nullptr;
-    } else {
-        bListMade = CreateFileNameBuffer(lpVInfo->lpSoundList, lpVInfo->nSoundCount);
+        search.nMax = 1;
+        search.dwLimitMs = kPreviewSearchLimitMs;
     }
-    if (!bListMade) {
-        lpVInfo->nSoundCount = 0;
-        DebugTrace("InitMCIInfo : No Sound Memory!! CreateFileNameBuffer()");
-        return;
-    }
-    lpVInfo->nSoundCount = 0;
-    if (!CollectSoundFiles(*lpKinds, nFound)) return;
-    // Files removed between the two passes can leave nothing to play.
-    if (lpVInfo->nSoundCount <= 0) return;
-    if (lpVInfo->nSoundOrder == 1)
+    FolderListings listings;
+    if (!SearchFileList(search, lpVInfo->lpSoundList, lpVInfo->nSoundCount, &listings)) return;
+    if (lpVInfo->nSoundOrder == SOUND_ORDER_RANDOM)
         ShuffleSoundList();
     else
         SortSoundList();
@@ -218,7 +181,7 @@ void InitMCIInfo() {
 
 void PlayMCISoundFile() {
     VINFO* lpVInfo = GetVInfo();
-    if (lpVInfo->nSoundMedia == kSoundMediaM3u) lpVInfo->nSoundPos = -1;
+    if (lpVInfo->nSoundMedia == SOUND_MEDIA_M3U) lpVInfo->nSoundPos = -1;
     const char* lpszPath = NextPiecePath();
     if (lpszPath == nullptr) {
         lpVInfo->nPlaySoundFlag = -4;
@@ -232,13 +195,13 @@ void PlayMCISoundFile() {
 
 void PlayMCINext() {
     VINFO* lpVInfo = GetVInfo();
-    if (lpVInfo->nSoundMedia != kSoundMediaM3u) {
+    if (lpVInfo->nSoundMedia != SOUND_MEDIA_M3U) {
         lpVInfo->nSoundPos++;
         if (lpVInfo->nSoundPos >= lpVInfo->nSoundCount) lpVInfo->nSoundPos = 0;
         DebugTrace("PlayMCINext : NEXT MUSIC ID = %d", lpVInfo->nSoundPos);
     }
-    if (lpVInfo->nSoundMedia == 0) return;
-    if (lpVInfo->nSoundMedia == kSoundMediaCd) {
+    if (lpVInfo->nSoundMedia == SOUND_MEDIA_NONE) return;
+    if (lpVInfo->nSoundMedia == SOUND_MEDIA_CD) {
         PlayNextCdTrack();
         return;
     }

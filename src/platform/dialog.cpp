@@ -42,8 +42,8 @@ struct Template {
     void (*setup)(QDialog* dialog);
 };
 const Template kTemplates[] = {
-    {105, [](QDialog* dialog) { Ui::ConfigDialog().setupUi(dialog); }},
-    {102, [](QDialog* dialog) { Ui::AboutDialog().setupUi(dialog); }},
+    {IDD_CONFIG, [](QDialog* dialog) { Ui::ConfigDialog().setupUi(dialog); }},
+    {IDD_ABOUT, [](QDialog* dialog) { Ui::AboutDialog().setupUi(dialog); }},
 };
 
 const Template* FindTemplate(int id) {
@@ -254,17 +254,8 @@ Window* FindDialog(int templateId) {
     return nullptr;
 }
 
-bool HasItem(Window* hDlg, int id) {
-    return Item<QWidget>(hDlg, id) != nullptr;
-}
-
 void ShowItem(Window* hDlg, int id, bool show) {
     if (QWidget* control = Item<QWidget>(hDlg, id)) control->setVisible(show);
-}
-
-bool IsItemShown(Window* hDlg, int id) {
-    QWidget* control = Item<QWidget>(hDlg, id);
-    return control != nullptr && !control->isHidden();
 }
 
 void SetItemText(Window* hDlg, int id, const char* text) {
@@ -351,13 +342,6 @@ int GetCurSel(Window* hDlg, int id) {
         return selected.isEmpty() ? -1 : list->row(selected.front());
     }
     return -1;
-}
-
-int GetCount(Window* hDlg, int id) {
-    if (auto* combo = Item<QComboBox>(hDlg, id)) return combo->count();
-    if (auto* list = Item<QListWidget>(hDlg, id)) return list->count();
-    if (auto* tabs = Item<QTabWidget>(hDlg, id)) return tabs->count();
-    return 0;
 }
 
 void InsertTabItem(Window* hDlg, int id, int index, const char* text) {

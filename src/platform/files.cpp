@@ -69,7 +69,6 @@ bool ReadDirectory(Directory* dir, DirEntry& entry) {
     const dirent* d = readdir(dir->dir);
     if (d == nullptr) return false;
     entry.name = d->d_name;
-    entry.bHidden = d->d_name[0] == '.';
     if (d->d_type == DT_DIR) {
         entry.bDirectory = true;
     } else if (d->d_type == DT_LNK || d->d_type == DT_UNKNOWN) {

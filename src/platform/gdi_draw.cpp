@@ -72,17 +72,6 @@ bool GetTextExtentPoint32(DeviceContext* dc, const char* text, int length, Size*
     return true;
 }
 
-bool GetTextMetrics(DeviceContext* dc, TextMetric* metric) {
-    if (dc == nullptr || metric == nullptr) return false;
-    QFontMetrics metrics(FontOf(dc));
-    metric->tmHeight = metrics.height();
-    metric->tmAscent = metrics.ascent();
-    metric->tmDescent = metrics.descent();
-    metric->tmAveCharWidth = metrics.averageCharWidth();
-    metric->tmMaxCharWidth = metrics.maxWidth();
-    return true;
-}
-
 bool TextOut(DeviceContext* dc, int x, int y, const char* text, int length) {
     if (dc == nullptr) return false;
     QPainter* painter = PainterOf(dc);

@@ -13,22 +13,17 @@
 namespace platform::window {
 namespace {
 
-constexpr uintptr_t VK_ESCAPE = 0x1B;
-constexpr uintptr_t VK_F1 = 0x70;
-constexpr uintptr_t VK_APPS = 0x5D;
-constexpr uintptr_t VK_OTHER = 0xFF;
-
 struct KeyCode {
     int qtKey;
     uintptr_t virtualKey;
 };
 
 const KeyCode kKeyCodes[] = {
-    {Qt::Key_Escape, VK_ESCAPE}, {Qt::Key_Return, 0x0D},  {Qt::Key_Enter, 0x0D},
-    {Qt::Key_Space, 0x20},       {Qt::Key_Tab, 0x09},     {Qt::Key_Backspace, 0x08},
-    {Qt::Key_F1, VK_F1},         {Qt::Key_Menu, VK_APPS}, {Qt::Key_Left, 0x25},
-    {Qt::Key_Up, 0x26},          {Qt::Key_Right, 0x27},   {Qt::Key_Down, 0x28},
-    {Qt::Key_Shift, 0x10},       {Qt::Key_Control, 0x11}, {Qt::Key_Alt, 0x12},
+    {Qt::Key_Escape, VK_ESCAPE}, {Qt::Key_Return, VK_RETURN},   {Qt::Key_Enter, VK_RETURN},
+    {Qt::Key_Space, VK_SPACE},   {Qt::Key_Tab, VK_TAB},         {Qt::Key_Backspace, VK_BACK},
+    {Qt::Key_F1, VK_F1},         {Qt::Key_Menu, VK_APPS},       {Qt::Key_Left, VK_LEFT},
+    {Qt::Key_Up, VK_UP},         {Qt::Key_Right, VK_RIGHT},     {Qt::Key_Down, VK_DOWN},
+    {Qt::Key_Shift, VK_SHIFT},   {Qt::Key_Control, VK_CONTROL}, {Qt::Key_Alt, VK_MENU},
 };
 
 // The virtual-key code of a Qt key: letters and digits as their upper-case ASCII code.
@@ -39,7 +34,7 @@ uintptr_t VirtualKey(int qtKey) {
     for (const KeyCode& code : kKeyCodes) {
         if (code.qtKey == qtKey) return code.virtualKey;
     }
-    return VK_OTHER;
+    return VK_UNMAPPED;
 }
 
 intptr_t PackPoint(int x, int y) {

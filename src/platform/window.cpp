@@ -1,6 +1,7 @@
 #include "platform/window.h"
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/window_registry.h"
@@ -10,6 +11,7 @@ namespace {
 int g_cursorCount = 0;
 Point g_cursorPos;
 std::function<void(bool)> g_cursorHook;
+std::function<void(const Message&)> g_defaultObserver;
 
 std::vector<std::unique_ptr<Window>>& Records() {
     static std::vector<std::unique_ptr<Window>> records;
@@ -52,8 +54,13 @@ intptr_t CallProcedure(Window* window, uint32_t message, uintptr_t wParam, intpt
     return window->proc(window, message, wParam, lParam);
 }
 
-void SetProcedure(Window* window, WindowProc proc) {
-    if (IsWindow(window)) window->proc = proc;
+intptr_t DefWindowProc(Window* window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    if (g_defaultObserver) g_defaultObserver(Message{window, message, wParam, lParam});
+    return 0;
+}
+
+void SetDefWindowProcObserver(std::function<void(const Message&)> observer) {
+    g_defaultObserver = std::move(observer);
 }
 
 }  // namespace platform::window

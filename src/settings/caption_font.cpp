@@ -25,6 +25,13 @@ struct FontKey {
     int32_t LogFont::*intField;
 };
 
+// The FONT keys outside the font description.
+constexpr const char* kVerticalMarginKey = "VERTICAL_MARGIN";
+constexpr int kVerticalMarginDefault = 8;
+constexpr const char* kColourKey = "LF_RGBCOLORS";
+constexpr int kColourDefault = 0x00FF00;       // green, when a face is given without a colour
+constexpr uint32_t kBuiltInColour = 0xFFFFFF;  // white
+
 constexpr int kDefaultHeightMarker = 0;  // LF_HEIGHT's default is computed from the resolution
 
 const FontKey kFontKeys[] = {
@@ -42,6 +49,15 @@ const FontKey kFontKeys[] = {
     {"LF_WEIGHT", 400, nullptr, &LogFont::lfWeight},
     {"LF_WIDTH", 0, nullptr, &LogFont::lfWidth},
 };
+
+// A byte key keeps the low 8 bits of the value.
+void SetFontField(LogFont& lf, const FontKey& key, int value) {
+    if (key.byteField != nullptr) {
+        lf.*key.byteField = static_cast<uint8_t>(value & 0xFF);
+    } else {
+        lf.*key.intField = value;
+    }
+}
 
 // Vertical resolution of the window's device context (the screen's before a window exists).
 int LogPixelsY() {
@@ -69,17 +85,13 @@ void SetDefaultCaptionFont() {
     VINFO* lpVInfo = GetVInfo();
     LogFont& lf = lpVInfo->lfFont;
     lf = LogFont{};
+    for (const FontKey& key : kFontKeys) SetFontField(lf, key, key.defaultValue);
+    // The built-in font is the FONT section's defaults at 12 points, in italics.
     lf.lfHeight = -platform::gdi::MulDiv(12, LogPixelsY(), 72);
-    lf.lfWeight = 400;
     lf.lfItalic = 1;
-    lf.lfCharSet = 128;
-    lf.lfOutPrecision = 3;
-    lf.lfClipPrecision = 2;
-    lf.lfQuality = 1;
-    lf.lfPitchAndFamily = 49;
     std::strncpy(lf.lfFaceName, kBuiltInFace, platform::gdi::LF_FACESIZE - 1);
-    FillChooseFont(0xFFFFFF);
-    lpVInfo->nVerticalMargin = 8;
+    FillChooseFont(kBuiltInColour);
+    lpVInfo->nVerticalMargin = kVerticalMarginDefault;
     CreateCaptionFont();
 }
 
@@ -104,16 +116,12 @@ void ReadCaptionFont(const std::string& path) {
         int defaultValue = key.defaultValue;
         if (key.intField == &LogFont::lfHeight)
             defaultValue = -platform::gdi::MulDiv(32, LogPixelsY(), 72);
-        int value = platform::profile::GetInt(kSectionFont, key.key, defaultValue, path);
-        if (key.byteField != nullptr) {
-            lf.*key.byteField = static_cast<uint8_t>(value & 0xFF);
-        } else {
-            lf.*key.intField = value;
-        }
+        SetFontField(lf, key, platform::profile::GetInt(kSectionFont, key.key, defaultValue, path));
     }
-    lpVInfo->nVerticalMargin = platform::profile::GetInt(kSectionFont, "VERTICAL_MARGIN", 8, path);
+    lpVInfo->nVerticalMargin =
+        platform::profile::GetInt(kSectionFont, kVerticalMarginKey, kVerticalMarginDefault, path);
     FillChooseFont(0);
-    lpVInfo->cfFont.rgbColors =
-        static_cast<uint32_t>(platform::profile::GetInt(kSectionFont, "LF_RGBCOLORS", 65280, path));
+    lpVInfo->cfFont.rgbColors = static_cast<uint32_t>(
+        platform::profile::GetInt(kSectionFont, kColourKey, kColourDefault, path));
     CreateCaptionFont();
 }

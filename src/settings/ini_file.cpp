@@ -112,18 +112,18 @@ void WriteIniFile() {
     VINFO* lpVInfo = GetVInfo();
     // All 17 keys go into the file in one replacement: it never holds half of a save.
     std::vector<std::pair<std::string, std::string>> entries;
-    for (const char* key : kSystemWriteOrder) {
-        const SystemSetting* setting = FindSystemSetting(key);
+    for (SystemKey key : kSystemWriteOrder) {
+        const SystemSetting* setting = &kSystemSettings[key];
         if (setting->textField != nullptr) {
-            entries.emplace_back(key, lpVInfo->*setting->textField);
+            entries.emplace_back(setting->key, lpVInfo->*setting->textField);
             continue;
         }
-        if (setting->intField == &VINFO::nPicturePos &&
+        if (key == SYS_READ_FILE_POS &&
             CompareNoCaseAscii(lpVInfo->szOldPictureFolder, lpVInfo->szPictureFolder) != 0) {
             // A position never carries over to another folder.
             lpVInfo->nPicturePos = -1;
         }
-        entries.emplace_back(key, FormatInt(lpVInfo->*setting->intField));
+        entries.emplace_back(setting->key, FormatInt(lpVInfo->*setting->intField));
     }
     platform::profile::WriteStrings(kSectionSystem, entries, IniPath());
 }

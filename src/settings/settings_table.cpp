@@ -1,7 +1,5 @@
 #include "settings/settings_table.h"
 
-#include <cstring>
-
 namespace {
 int CheckDrawSpeed(int value) {
     return (value < 0 || value > 4) ? 2 : value;
@@ -31,29 +29,30 @@ const SystemSetting kSystemSettings[kSystemSettingCount] = {
     {"SOUND_LOWER_FOLDER", 0, &VINFO::bSoundLowerFolder, nullptr, nullptr},
 };
 
-const char* const kSystemWriteOrder[kSystemSettingCount] = {
-    "CHANGE_SECOND",
-    "PRINT_FILENAME",
-    "PICTURE_FOLDER",
-    "PICTURE_LOWER_FOLDER",
-    "AFTER_IMAGE",
-    "DRAW_POSTION",
-    "DRAW_SPEED",
-    "POSE_SECOND",
-    "DISPLAY_ORDER",
-    "READ_FILE_POS",
-    "DISPLAY_FILE_KIND",
-    "MAX_SEARCH_FILE_NUM",
-    "EFFECT",
-    "SOUND_MEDIA",
-    "SOUND_ORDER",
-    "SOUND_FOLDER",
-    "SOUND_LOWER_FOLDER",
+const SystemKey kSystemWriteOrder[kSystemSettingCount] = {
+    SYS_CHANGE_SECOND,
+    SYS_PRINT_FILENAME,
+    SYS_PICTURE_FOLDER,
+    SYS_PICTURE_LOWER_FOLDER,
+    SYS_AFTER_IMAGE,
+    SYS_DRAW_POSTION,
+    SYS_DRAW_SPEED,
+    SYS_POSE_SECOND,
+    SYS_DISPLAY_ORDER,
+    SYS_READ_FILE_POS,
+    SYS_DISPLAY_FILE_KIND,
+    SYS_MAX_SEARCH_FILE_NUM,
+    SYS_EFFECT,
+    SYS_SOUND_MEDIA,
+    SYS_SOUND_ORDER,
+    SYS_SOUND_FOLDER,
+    SYS_SOUND_LOWER_FOLDER,
 };
 
-const SystemSetting* FindSystemSetting(const char* key) {
-    for (const SystemSetting& setting : kSystemSettings) {
-        if (std::strcmp(setting.key, key) == 0) return &setting;
-    }
-    return nullptr;
+int& IntSetting(SystemKey key) {
+    return GetVInfo()->*kSystemSettings[key].intField;
+}
+
+char* TextSetting(SystemKey key) {
+    return GetVInfo()->*kSystemSettings[key].textField;
 }

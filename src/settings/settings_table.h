@@ -12,16 +12,37 @@ struct SystemSetting {
     int (*check)(int value);                    // the range check on reading, or nullptr
 };
 
-constexpr int kSystemSettingCount = 17;
+// The rows of the table, in the order ReadIniFile reads them.
+enum SystemKey : int {
+    SYS_PRINT_FILENAME,
+    SYS_PICTURE_FOLDER,
+    SYS_PICTURE_LOWER_FOLDER,
+    SYS_AFTER_IMAGE,
+    SYS_POSE_SECOND,
+    SYS_CHANGE_SECOND,
+    SYS_DISPLAY_ORDER,
+    SYS_DISPLAY_FILE_KIND,
+    SYS_MAX_SEARCH_FILE_NUM,
+    SYS_DRAW_POSTION,
+    SYS_DRAW_SPEED,
+    SYS_EFFECT,
+    SYS_READ_FILE_POS,
+    SYS_SOUND_MEDIA,
+    SYS_SOUND_ORDER,
+    SYS_SOUND_FOLDER,
+    SYS_SOUND_LOWER_FOLDER,
+    kSystemSettingCount
+};
 
-// In the order ReadIniFile reads them.
+// Indexed by SystemKey.
 extern const SystemSetting kSystemSettings[kSystemSettingCount];
 
-// Key names in the order WriteIniFile writes them (a new file lists them so).
-extern const char* const kSystemWriteOrder[kSystemSettingCount];
+// The order WriteIniFile writes the keys in (a new file lists them so).
+extern const SystemKey kSystemWriteOrder[kSystemSettingCount];
 
-// The entry of a key, or nullptr.
-const SystemSetting* FindSystemSetting(const char* key);
+// The VInfo field a key holds: an integer key's, or a folder key's.
+int& IntSetting(SystemKey key);
+char* TextSetting(SystemKey key);
 
 constexpr const char* kSectionSystem = "SYSTEM";
 constexpr const char* kSectionFont = "FONT";

@@ -127,7 +127,6 @@ ShowProcess ShowFolder::Start(const std::string& display, const std::vector<std:
 }
 
 XServer::XServer(const std::string& screen) : server_(screen) {
-    // The server's own check of it closed its connection, so the server may be resetting now.
     if (!server_.ok()) return;
     vxtest::WaitUntil([&] {
         keeper_ = OpenDisplay(server_.display()).release();

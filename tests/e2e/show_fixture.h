@@ -63,8 +63,9 @@ private:
     vxtest::TempDir dir_;
 };
 
-// An Xvfb server that stays up between shows: the server resets itself whenever its last client
-// goes, and a client that connects during the reset is refused, so one connection stays open.
+// An Xvfb server that stays up between shows (it runs with -noreset, so it never resets when its
+// last client goes). It is ok() once a connection of the test's own has been accepted; that
+// connection stays open for the life of the server.
 class XServer {
 public:
     explicit XServer(const std::string& screen);

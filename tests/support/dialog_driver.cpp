@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QTest>
 #include <QTimer>
+#include <map>
 #include <stdexcept>
 
 #include "platform/qt_app.h"
@@ -59,6 +60,11 @@ void Click(QWidget* widget) {
 
 void EnsureQt() {
     if (!platform::qt::EnsureApplication()) throw std::runtime_error("no Qt application");
+}
+
+const char* Ctl(int id) {
+    static std::map<int, std::string> names;
+    return names.try_emplace(id, "ctl" + std::to_string(id)).first->second.c_str();
 }
 
 }  // namespace vxtest

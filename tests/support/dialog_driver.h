@@ -48,6 +48,10 @@ T* Named(QWidget* parent, const std::string& name) {
     return child;
 }
 
+// The object name of the control with this id in the dialog layouts (kept for the run, so
+// tables of cases can hold it).
+const char* Ctl(int id);
+
 // Clicks a widget with the left button at its centre, as the window system would.
 void Click(QWidget* widget);
 

@@ -28,6 +28,9 @@ enum : int {
     TCN_SELCHANGE = -551,
 };
 
+// Template ids of the dialog layouts the program carries (resources/*.ui).
+enum : int { IDD_ABOUT = 102, IDD_CONFIG = 105 };
+
 // Identifiers of the standard buttons; Escape and the close box act as IDCANCEL.
 enum : int { IDOK = 1, IDCANCEL = 2 };
 
@@ -61,13 +64,8 @@ void EndDialog(Window* hDlg, intptr_t result);
 // The dialog currently running with a template (the innermost one), or nullptr.
 Window* FindDialog(int templateId);
 
-// True when the dialog has a control with the id.
-bool HasItem(Window* hDlg, int id);
-
 // Shows or hides a control.
 void ShowItem(Window* hDlg, int id, bool show);
-// True when the control is not hidden (whether the dialog itself is on screen or not).
-bool IsItemShown(Window* hDlg, int id);
 
 // Sets the text of a label, edit box, button or check box (UTF-8).
 void SetItemText(Window* hDlg, int id, const char* text);
@@ -84,7 +82,6 @@ int GetCheck(Window* hDlg, int id);
 int AddString(Window* hDlg, int id, const char* text);
 void SetCurSel(Window* hDlg, int id, int index);
 int GetCurSel(Window* hDlg, int id);
-int GetCount(Window* hDlg, int id);
 
 // Tab controls: insert an item, read and set the current one (setting sends no notice).
 void InsertTabItem(Window* hDlg, int id, int index, const char* text);

@@ -17,7 +17,6 @@ struct Directory;
 struct DirEntry {
     const char* name = nullptr;
     bool bDirectory = false;  // a folder, or a symbolic link that leads to one
-    bool bHidden = false;     // the name starts with '.'
 };
 
 // The real folder behind an open listing (links resolved): equal ids are the same folder.

@@ -64,14 +64,6 @@ struct Size {
     int cy = 0;
 };
 
-struct TextMetric {
-    int tmHeight = 0;
-    int tmAscent = 0;
-    int tmDescent = 0;
-    int tmAveCharWidth = 0;
-    int tmMaxCharWidth = 0;
-};
-
 enum : int { TRANSPARENT = 1, OPAQUE = 2 };
 enum : int { PS_SOLID = 0, PS_NULL = 5 };
 enum : int {
@@ -118,8 +110,6 @@ int SetBkMode(DeviceContext* dc, int mode);
 bool TextOut(DeviceContext* dc, int x, int y, const char* text, int length);
 // Width and height of the text's cell in the selected font.
 bool GetTextExtentPoint32(DeviceContext* dc, const char* text, int length, Size* size);
-// Height, ascent, descent and character widths of the selected font.
-bool GetTextMetrics(DeviceContext* dc, TextMetric* metric);
 
 // Fills left..right-1 x top..bottom-1 with the selected brush and outlines it inside with the
 // selected pen.

@@ -38,6 +38,32 @@ enum : uint32_t {
     MM_MCINOTIFY = 0x03B9,
 };
 
+// wParam of WM_SYSCOMMAND: the system commands the show window refuses.
+enum : uintptr_t {
+    SC_NEXTWINDOW = 0xF040,
+    SC_PREVWINDOW = 0xF050,
+    SC_SCREENSAVE = 0xF140,
+};
+
+// wParam of WM_KEYDOWN: virtual-key codes (letters and digits are their upper-case ASCII code).
+enum : uintptr_t {
+    VK_BACK = 0x08,
+    VK_TAB = 0x09,
+    VK_RETURN = 0x0D,
+    VK_SHIFT = 0x10,
+    VK_CONTROL = 0x11,
+    VK_MENU = 0x12,
+    VK_ESCAPE = 0x1B,
+    VK_SPACE = 0x20,
+    VK_LEFT = 0x25,
+    VK_UP = 0x26,
+    VK_RIGHT = 0x27,
+    VK_DOWN = 0x28,
+    VK_APPS = 0x5D,
+    VK_F1 = 0x70,
+    VK_UNMAPPED = 0xFF,  // every key without a code of its own
+};
+
 namespace messages {
 
 // Appends a message to the queue; safe from any thread.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "platform/messages.h"
 
@@ -50,8 +51,12 @@ bool IsWindow(Window* window);
 // Calls the window's procedure; returns 0 for a missing or destroyed window.
 intptr_t CallProcedure(Window* window, uint32_t message, uintptr_t wParam, intptr_t lParam);
 
-// Replaces the procedure of an existing window.
-void SetProcedure(Window* window, WindowProc proc);
+// What the window system does with a message a window procedure passed on: nothing is left for
+// it to do here, so it returns 0.
+intptr_t DefWindowProc(Window* window, uint32_t message, uintptr_t wParam, intptr_t lParam);
+
+// Tests: called with every message that reaches DefWindowProc (empty: none).
+void SetDefWindowProcObserver(std::function<void(const Message&)> observer);
 
 // Shows or hides the window on the screen (a message-only window ignores it).
 void Show(Window* window);
