@@ -99,6 +99,31 @@ TEST_F(MusicDevice, EachFailureHasItsCodeAndText) {
     EXPECT_TRUE(g_notices.empty());
 }
 
+// Inside a quoted element two double quotes stand for one, so any file name can be opened;
+// Quoted writes exactly that form.
+TEST_F(MusicDevice, QuotesInsideAQuotedPathAreDoubled) {
+    const std::string names[] = {"say \"hi\".wav", "\"a\".wav", "b\"\".wav", "\"", "c d.wav"};
+    for (const std::string& name : names) vxtest::WriteToneWav(dir / name);
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        std::string command = "open " + mci::Quoted(dir / name) + " alias m";
+        ASSERT_EQ(Send(command), 0u) << command;
+        EXPECT_EQ(Send("play m notify"), 0u);
+        EXPECT_EQ(Send("close m"), 0u);
+    }
+    EXPECT_EQ(mci::Quoted("a\"b"), "\"a\"\"b\"");
+    struct Case {
+        std::string command;
+        uint32_t error;
+    } cases[] = {
+        {"open \"" + (dir / "a.wav") + "\"\"\" alias m", mci::MCIERR_FILE_NOT_FOUND},
+        {"open \"" + (dir / "say \"hi\".wav") + "\" alias m", mci::MCIERR_UNRECOGNIZED_KEYWORD},
+        {"open \"" + (dir / "b\"\".wav") + "\" alias m", mci::MCIERR_FILE_NOT_FOUND},
+        {"open \"" + (dir / "a.wav") + "\"\" alias m", mci::MCIERR_NO_CLOSING_QUOTE},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Send(c.command), c.error) << c.command;
+}
+
 TEST_F(MusicDevice, EachKindPlaysToItsEndWithOneSuccessNotice) {
     vxtest::WriteOneNoteMidi(dir / "c.mid");
     ASSERT_TRUE(vxtest::WriteToneMp3(dir / "d.mp3"));

@@ -88,6 +88,39 @@ TEST_F(MusicReal, SecondPieceThatFailsToOpenEndsTheMusic) {
               mci::MCIERR_INVALID_DEVICE_NAME);
 }
 
+// Linux file names may hold double quotes: such files play from the folder and from a play
+// list, each to its end.
+TEST_F(MusicReal, NamesHoldingDoubleQuotesPlay) {
+    const std::string music = dir / "say \"hi\"";
+    vxtest::WriteToneWav(music + "/\"a\".wav");
+    vxtest::WriteToneWav(music + "/b\"\".wav");
+    vxtest::WriteFile(music + "/lists/p.m3u", "\"a\".wav\r\nb\"\".wav\r\n");
+    struct Case {
+        const char* name;
+        int media;
+        size_t notices;  // successes before the state is read
+        int flag;
+    } cases[] = {{"files", SOUND_MEDIA_WAV, 3, 1}, {"play list", SOUND_MEDIA_M3U, 2, -4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetFolder(music);
+        v->bSoundLowerFolder = c.media == SOUND_MEDIA_M3U;
+        v->nSoundMedia = c.media;
+        vxtest::MusicNotices().clear();
+        InitMCIInfo();
+        ASSERT_EQ(v->nPlaySoundFlag, 1);
+        ASSERT_TRUE(vxtest::WaitForMusicNotices(c.notices));
+        EXPECT_EQ(v->nPlaySoundFlag, c.flag);
+        EXPECT_EQ(vxtest::MusicNotices(),
+                  std::vector<uintptr_t>(c.notices, mci::MCI_NOTIFY_SUCCESSFUL));
+        CloseMCI();
+        vxtest::PumpMessages();  // the stopped piece's notice
+        if (v->fpM3u != nullptr) std::fclose(static_cast<FILE*>(v->fpM3u));
+        v->fpM3u = nullptr;
+        ReleaseVInfo();
+    }
+}
+
 TEST_F(MusicReal, CdImageTracksPlayInOrderAndWrap) {
     std::string cue = vxtest::WriteCdImage(dir.path(), {15, 15, 15});
     SetFolder(cue);

@@ -1,7 +1,6 @@
 #include "settings/settings.h"
 
 #include <gtest/gtest.h>
-#include <iconv.h>
 #include <sys/stat.h>
 
 #include <cstring>
@@ -14,6 +13,7 @@
 namespace {
 
 using vxtest::ReadFile;
+using vxtest::ToCp932;
 using vxtest::WriteFile;
 
 class Settings : public ::testing::Test {
@@ -33,19 +33,6 @@ protected:
     vxtest::TempDir dir;
     vxtest::IniPlace place{dir.path()};
 };
-
-std::string ToCp932(const std::string& utf8) {
-    iconv_t cd = iconv_open("CP932", "UTF-8");
-    std::string out(utf8.size() * 2 + 8, '\0');
-    char* in = const_cast<char*>(utf8.data());
-    size_t inLeft = utf8.size();
-    char* dst = out.data();
-    size_t dstLeft = out.size();
-    iconv(cd, &in, &inLeft, &dst, &dstLeft);
-    iconv_close(cd);
-    out.resize(out.size() - dstLeft);
-    return out;
-}
 
 TEST_F(Settings, NoFileGivesTheDefaultsAndCreatesNothing) {
     ReadIniFile();
@@ -221,6 +208,19 @@ TEST_F(Settings, ShiftJisFileReadsAndTurnsIntoUtf8OnTheFirstWrite) {
     ReadIniFile();
     EXPECT_STREQ(v().szPictureFolder, "/home/写真/旅行");
     EXPECT_STREQ(v().lfFont.lfFaceName, "ＭＳ 明朝");
+}
+
+TEST_F(Settings, ByteOrderMarkBeforeTheFirstSectionIsSkippedAndKept) {
+    Load("\xEF\xBB\xBF[SYSTEM]\r\nCHANGE_SECOND=10\r\nPICTURE_FOLDER=/home/u/写真\r\n");
+    EXPECT_EQ(v().nChangeSecond, 10);
+    EXPECT_STREQ(v().szPictureFolder, "/home/u/写真");
+    WriteIniFile();
+    std::string text = ReadFile(place.ini());
+    EXPECT_EQ(text.substr(0, 13), "\xEF\xBB\xBF[SYSTEM]\r\n");
+    EXPECT_EQ(text.find("[SYSTEM]", 4), std::string::npos) << text;
+    EXPECT_NE(text.find("\r\nCHANGE_SECOND=10\r\nPICTURE_FOLDER=/home/u/写真\r\n"),
+              std::string::npos)
+        << text;
 }
 
 TEST_F(Settings, ReadOnlyIniIsNotReplaced) {

@@ -72,3 +72,9 @@ int IsSmallPreview() {
     return lpVInfo->nRunMode == MODE_PREVIEW && lpVInfo->nScrnWidth < 200 &&
            lpVInfo->nScrnHeight < 200;
 }
+
+int NextPicturePos(int nPos, int nCount) {
+    // Compared before adding, so the last int does not overflow.
+    if (nPos < 0 || nPos >= nCount - 1) return 0;
+    return nPos + 1;
+}

@@ -128,3 +128,7 @@ void ReleaseVInfo();
 
 // Preview mode with a drawing area below 200 pixels in both directions.
 int IsSmallPreview();
+
+// The picture position after nPos in a list of nCount: 0 after the last one and for a position
+// outside the list (a hand-edited READ_FILE_POS may hold any int, even INT_MAX).
+int NextPicturePos(int nPos, int nCount);

@@ -56,8 +56,7 @@ void BlankSlot(gdi::DeviceContext* hDC, int nWidth, int nHeight) {
 void PrefetchNextPicture(int cw, int ch) {
     VINFO* lpVInfo = GetVInfo();
     if (lpVInfo->nPictureCount <= 0 || lpVInfo->lpPictureList == nullptr) return;
-    int nNext = lpVInfo->nPicturePos + 1;
-    if (nNext < 0 || nNext >= lpVInfo->nPictureCount) nNext = 0;
+    int nNext = NextPicturePos(lpVInfo->nPicturePos, lpVInfo->nPictureCount);
     const char* lpszNext = lpVInfo->lpPictureList[nNext];
     if (lpszNext == nullptr || lpszNext[0] == '\0') return;
     picture::Prefetch(lpszNext, [cw, ch](int w, int h, int& cx, int& cy) {

@@ -98,11 +98,7 @@ int ScreenSaverStep(HWND hWnd) {
 }
 
 void AdvancePicturePos(VINFO* lpVInfo) {
-    lpVInfo->nPicturePos += 1;
-    // A position past the list (or, from a hand-edited record, before it) starts again at 0.
-    if (lpVInfo->nPicturePos >= lpVInfo->nPictureCount || lpVInfo->nPicturePos < 0) {
-        lpVInfo->nPicturePos = 0;
-    }
+    lpVInfo->nPicturePos = NextPicturePos(lpVInfo->nPicturePos, lpVInfo->nPictureCount);
     WriteReadFilePos();
 }
 

@@ -1,13 +1,17 @@
 #include "music/m3u.h"
 
+#include <unistd.h>
+
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/services.h"
 #include "core/vinfo.h"
+#include "music/m3u_line.h"
+#include "platform/text_encoding.h"
 
 namespace {
 
@@ -57,17 +61,29 @@ void StoreEntry(VINFO* lpVInfo, const std::string& path) {
     std::memcpy(lpVInfo->szM3uSoundFileName, path.c_str(), path.size() + 1);
 }
 
-void ResolveEntry(VINFO* lpVInfo, const char* lpszLine) {
-    std::string entry = lpszLine;
+// The music folder as an absolute path without a trailing separator: a relative one is taken
+// from the current folder, as the search of plain music files takes it.
+std::string AbsoluteSoundFolder(const char* lpszFolder) {
+    std::string folder = lpszFolder;
+    if (folder.empty() || folder[0] != '/') {
+        char szCurrent[MAX_PATH_BUFFER];
+        if (getcwd(szCurrent, sizeof szCurrent) != nullptr) {
+            DebugTrace("GetPlayM3USoundFileName : GetCurrentDirectory => %s", szCurrent);
+            folder = std::string(szCurrent) + "/" + folder;
+        }
+    }
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    return folder;
+}
+
+void ResolveEntry(VINFO* lpVInfo, std::string entry) {
     BackslashesToSlashes(entry);
     if (entry[0] == '/') {
         DebugTrace("GetPlayM3USoundFileName(絶対パス) / PathIsRelative()=> %s", entry.c_str());
         StoreEntry(lpVInfo, entry);
         return;
     }
-    std::string folder = lpVInfo->szSoundFolder;
-    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-    StoreEntry(lpVInfo, ResolveAgainst(folder, entry));
+    StoreEntry(lpVInfo, ResolveAgainst(AbsoluteSoundFolder(lpVInfo->szSoundFolder), entry));
     DebugTrace("GetPlayM3USoundFileName : FullPathName => %s", lpVInfo->szM3uSoundFileName);
 }
 
@@ -89,23 +105,23 @@ void ClosePlayList(VINFO* lpVInfo) {
 
 // Reads play-list lines until an entry; 1 with it resolved, 0 at the end of the list (closed).
 int ReadEntry(VINFO* lpVInfo) {
-    char* lpszLine = nullptr;
-    size_t nRoom = 0;
-    int nResult = 0;
-    // Lines are read whole, however long: a long comment stays one comment.
-    while (getline(&lpszLine, &nRoom, static_cast<FILE*>(lpVInfo->fpM3u)) != -1) {
-        TrimLineEnd(lpszLine);
-        if (lpszLine[0] == '#' || lpszLine[0] == '\0') {
+    FILE* fp = static_cast<FILE*>(lpVInfo->fpM3u);
+    char* lpszLine = lpVInfo->szM3uSoundFileName;
+    // A list saved with a byte-order mark has it before its first line only.
+    bool bFirstLine = std::ftell(fp) == 0;
+    while (ReadPlayListLine(fp, lpszLine, MAX_PATH_BUFFER) == 1) {
+        std::string_view line(lpszLine);
+        if (bFirstLine) platform::text::SkipUtf8Bom(line);
+        bFirstLine = false;
+        if (line.empty() || line.front() == '#') {
             DebugTrace("GetPlayM3USoundFileName : szM3uSoundFileName(COMMENT) => %.200s", lpszLine);
             continue;
         }
-        ResolveEntry(lpVInfo, lpszLine);
-        nResult = 1;
-        break;
+        ResolveEntry(lpVInfo, platform::text::LineToUtf8(line));
+        return 1;
     }
-    std::free(lpszLine);
-    if (nResult == 0) ClosePlayList(lpVInfo);
-    return nResult;
+    ClosePlayList(lpVInfo);
+    return 0;
 }
 }  // namespace
 

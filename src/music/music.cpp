@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "catalogue/display_order.h"
 #include "catalogue/file_search.h"
@@ -133,13 +134,14 @@ const char* NextPiecePath() {
 
 // Opens and plays a file; 0, or the failing step (1 open, 2 play) with the error traced.
 int OpenAndPlay(const char* lpszPath, const char* lpszTrace, const char* lpszErr) {
-    char szCommand[kCommandSize];
-    std::snprintf(szCommand, sizeof szCommand, "open \"%s\" alias %s", lpszPath, MCI_ALIAS);
-    DebugTrace(lpszTrace, szCommand);
-    if (uint32_t dwError = SendMCI(szCommand)) {
+    // Built as a string: a path of quotes doubles in length when quoted.
+    std::string open = "open " + platform::mci::Quoted(lpszPath) + " alias " + MCI_ALIAS;
+    DebugTrace(lpszTrace, open.c_str());
+    if (uint32_t dwError = SendMCI(open.c_str())) {
         TraceError(lpszErr, dwError);
         return 1;
     }
+    char szCommand[kCommandSize];
     std::snprintf(szCommand, sizeof szCommand, "play %s notify", MCI_ALIAS);
     DebugTrace(lpszTrace, szCommand);
     if (uint32_t dwError = SendMCI(szCommand)) {

@@ -83,7 +83,7 @@ bool TextOut(DeviceContext* dc, int x, int y, const char* text, int length) {
     painter->translate(x, y);
     // The escapement turns the base line counter-clockwise, in tenths of a degree.
     if (dc->font != nullptr && dc->font->font.lfEscapement != 0) {
-        painter->rotate(-dc->font->font.lfEscapement / 10.0);
+        painter->rotate(-(dc->font->font.lfEscapement / 10.0));
     }
     if (dc->bkMode == OPAQUE) {
         painter->fillRect(QRect(0, 0, metrics.horizontalAdvance(string), metrics.height()),

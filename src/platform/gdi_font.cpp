@@ -59,15 +59,16 @@ QFont QtFont(const LogFont& logFont) {
     char face[LF_FACESIZE + 1] = {};
     std::memcpy(face, logFont.lfFaceName, LF_FACESIZE);
     QFont font(QString::fromUtf8(MapFaceName(face)));
-    if (logFont.lfHeight < 0) {
+    int height = std::clamp(logFont.lfHeight, -kMaxFontHeight, kMaxFontHeight);
+    if (height < 0) {
         // Negative: the character height (the cell without its internal leading).
-        font.setPixelSize(-logFont.lfHeight);
-    } else if (logFont.lfHeight > 0) {
+        font.setPixelSize(-height);
+    } else if (height > 0) {
         // Positive: the whole cell; scale the pixel size so the cell comes out that high.
-        font.setPixelSize(logFont.lfHeight);
+        font.setPixelSize(height);
         qreal cell = QFontMetricsF(font).height();
         if (cell > 0) {
-            int pixels = static_cast<int>(std::lround(logFont.lfHeight * logFont.lfHeight / cell));
+            int pixels = static_cast<int>(std::lround(height * height / cell));
             font.setPixelSize(pixels > 0 ? pixels : 1);
         }
     } else {

@@ -181,6 +181,24 @@ struct Token {
     bool quoted = false;
 };
 
+// The text of a double-quoted token starting at `p` (its opening quote); inside it, two quotes
+// in a row stand for one, so any path can be quoted. Leaves `p` after the closing quote; false
+// when there is none.
+bool ReadQuoted(const char*& p, std::string& text) {
+    for (const char* q = p + 1; *q != '\0'; ++q) {
+        if (*q != '"') {
+            text.push_back(*q);
+        } else if (q[1] == '"') {
+            text.push_back('"');
+            ++q;
+        } else {
+            p = q + 1;
+            return true;
+        }
+    }
+    return false;
+}
+
 // Splits at blanks; a double-quoted part is one token with its blanks kept.
 uint32_t Tokenize(const char* command, std::vector<Token>& tokens) {
     const char* p = command;
@@ -189,11 +207,8 @@ uint32_t Tokenize(const char* command, std::vector<Token>& tokens) {
         if (*p == '\0') return 0;
         Token token;
         if (*p == '"') {
-            const char* close = std::strchr(p + 1, '"');
-            if (close == nullptr) return MCIERR_NO_CLOSING_QUOTE;
-            token.text.assign(p + 1, close);
+            if (!ReadQuoted(p, token.text)) return MCIERR_NO_CLOSING_QUOTE;
             token.quoted = true;
-            p = close + 1;
         } else {
             const char* start = p;
             while (*p != '\0' && *p != ' ' && *p != '\t') ++p;
@@ -383,6 +398,16 @@ uint32_t DoClose(const std::vector<Token>& t) {
     return 0;
 }
 }  // namespace
+
+std::string Quoted(const std::string& path) {
+    std::string text(1, '"');
+    for (char c : path) {
+        if (c == '"') text.push_back('"');
+        text.push_back(c);
+    }
+    text.push_back('"');
+    return text;
+}
 
 uint32_t SendString(const char* command, char* answer, unsigned answerSize, Window* callback) {
     if (answer != nullptr && answerSize > 0) answer[0] = '\0';

@@ -1,15 +1,13 @@
 #include "platform/profile.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <climits>
 #include <cstring>
 #include <string_view>
 #include <vector>
 
+#include "platform/file_replace.h"
 #include "platform/files.h"
 #include "platform/text_encoding.h"
 
@@ -17,8 +15,16 @@ namespace platform::profile {
 namespace {
 
 struct Line {
-    std::string text;  // without its line end
+    std::string text;  // the line as UTF-8, without its line end
     std::string end;   // "\n", "\r\n" or "" for a last line without one
+    std::string raw;   // a CP932 line's own bytes (written back as they were), else empty
+    bool cp932 = false;
+};
+
+// A settings file: its lines and whether it began with a byte-order mark.
+struct Document {
+    bool bom = false;
+    std::vector<Line> lines;
 };
 
 std::string_view Trim(std::string_view s) {
@@ -41,28 +47,42 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
     return true;
 }
 
-// The file's text as UTF-8 (a CP932 file converted); false when the file cannot be read.
-bool LoadText(const std::string& path, std::string& text) {
-    if (!files::ReadWholeFile(path, text)) return false;
-    if (!text::IsValidUtf8(text)) text = text::Cp932ToUtf8(text);
-    return true;
+Line MakeLine(std::string_view bytes, const char* end) {
+    Line line;
+    line.end = end;
+    line.cp932 = !text::IsValidUtf8(bytes);
+    if (line.cp932) line.raw.assign(bytes);
+    line.text = text::LineToUtf8(bytes);
+    return line;
 }
 
-std::vector<Line> SplitLines(const std::string& text) {
+std::vector<Line> SplitLines(std::string_view text) {
     std::vector<Line> lines;
     size_t start = 0;
     while (start < text.size()) {
         size_t nl = text.find('\n', start);
-        if (nl == std::string::npos) {
-            lines.push_back(Line{text.substr(start), ""});
+        if (nl == std::string_view::npos) {
+            lines.push_back(MakeLine(text.substr(start), ""));
             break;
         }
         bool crlf = nl > start && text[nl - 1] == '\r';
         size_t contentEnd = crlf ? nl - 1 : nl;
-        lines.push_back(Line{text.substr(start, contentEnd - start), crlf ? "\r\n" : "\n"});
+        lines.push_back(MakeLine(text.substr(start, contentEnd - start), crlf ? "\r\n" : "\n"));
         start = nl + 1;
     }
     return lines;
+}
+
+// The file's lines, each read as UTF-8 or, where it is not valid UTF-8, as CP932; false when
+// the file cannot be read (the document is then empty).
+bool Load(const std::string& path, Document& doc) {
+    doc = Document{};
+    std::string bytes;
+    if (!files::ReadWholeFile(path, bytes)) return false;
+    std::string_view text(bytes);
+    doc.bom = text::SkipUtf8Bom(text);
+    doc.lines = SplitLines(text);
+    return true;
 }
 
 // The section name of a header line, or false when the line is no header.
@@ -104,17 +124,24 @@ long FindKey(const std::vector<Line>& lines, const char* section, const char* ke
     return -1;
 }
 
+// A value between matching double or single quotes loses them.
+std::string_view Unquote(std::string_view v) {
+    if (v.size() >= 2 && v.front() == v.back() && (v.front() == '"' || v.front() == '\'')) {
+        return v.substr(1, v.size() - 2);
+    }
+    return v;
+}
+
 // The value text of a present, non-empty key; false otherwise.
 bool LookUp(const char* section, const char* key, const std::string& path, std::string& value) {
-    std::string text;
-    if (!LoadText(path, text)) return false;
-    std::vector<Line> lines = SplitLines(text);
-    long at = FindKey(lines, section, key);
+    Document doc;
+    if (!Load(path, doc)) return false;
+    long at = FindKey(doc.lines, section, key);
     if (at < 0) return false;
     std::string_view k;
     std::string_view v;
-    KeyValue(lines[static_cast<size_t>(at)].text, k, v);
-    if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = v.substr(1, v.size() - 2);
+    KeyValue(doc.lines[static_cast<size_t>(at)].text, k, v);
+    v = Unquote(v);
     if (v.empty()) return false;
     value.assign(v);
     return true;
@@ -126,55 +153,26 @@ bool IsReadOnlyFile(const std::string& path) {
     return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
 }
 
-std::string FolderOf(const std::string& path) {
-    size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
-bool WriteAll(int fd, const std::string& data) {
-    size_t done = 0;
-    while (done < data.size()) {
-        ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
-// Replaces the file with `data` so that a reader sees the old or the new file, never a part.
-bool ReplaceAtomically(const std::string& path, const std::string& data) {
-    std::string temp = path + ".XXXXXX";
-    std::vector<char> name(temp.begin(), temp.end());
-    name.push_back('\0');
-    int fd = mkstemp(name.data());
-    if (fd < 0) return false;
-    struct stat st {};
-    mode_t mode = 0644;
-    if (stat(path.c_str(), &st) == 0) mode = st.st_mode & 07777;
-    bool ok = fchmod(fd, mode) == 0 && WriteAll(fd, data) && fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (ok) ok = std::rename(name.data(), path.c_str()) == 0;
-    if (!ok) {
-        ::unlink(name.data());
-        return false;
-    }
-    int dir = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY);
-    if (dir >= 0) {
-        fsync(dir);
-        ::close(dir);
-    }
-    return true;
-}
-
-std::string Join(const std::vector<Line>& lines) {
-    std::string out;
+// True when some line holds text beyond ASCII that is valid UTF-8: the file is then a UTF-8
+// file, and its CP932 lines are strays (a Windows line pasted in) kept as they are. A file with
+// no such line came from Windows and is turned into UTF-8 as a whole.
+bool HasUtf8Text(const std::vector<Line>& lines) {
     for (const Line& line : lines) {
-        out += line.text;
+        if (line.cp932) continue;
+        for (char c : line.text)
+            if (static_cast<unsigned char>(c) >= 0x80) return true;
+    }
+    return false;
+}
+
+// The file's bytes: the byte-order mark when it had one, valid UTF-8 lines exactly as read, and
+// CP932 lines converted when the file converts as a whole, else as they were.
+std::string Join(const Document& doc) {
+    bool convert = !HasUtf8Text(doc.lines);
+    std::string out;
+    if (doc.bom) out.assign(text::kUtf8Bom);
+    for (const Line& line : doc.lines) {
+        out += line.cp932 && !convert ? line.raw : line.text;
         out += line.end;
     }
     return out;
@@ -191,7 +189,7 @@ void SetKey(std::vector<Line>& lines, const char* section, const char* key, cons
     std::string entry = std::string(key) + "=" + value;
     long at = FindKey(lines, section, key);
     if (at >= 0) {
-        lines[static_cast<size_t>(at)].text = entry;
+        lines[static_cast<size_t>(at)] = Line{entry, lines[static_cast<size_t>(at)].end, "", false};
         return;
     }
     std::string end = PreferredLineEnd(lines);
@@ -209,11 +207,11 @@ void SetKey(std::vector<Line>& lines, const char* section, const char* key, cons
     }
     if (!lines.empty() && lines.back().end.empty()) lines.back().end = end;
     if (insertAt >= 0) {
-        lines.insert(lines.begin() + insertAt, Line{entry, end});
+        lines.insert(lines.begin() + insertAt, Line{entry, end, "", false});
         return;
     }
-    lines.push_back(Line{std::string("[") + section + "]", end});
-    lines.push_back(Line{entry, end});
+    lines.push_back(Line{std::string("[") + section + "]", end, "", false});
+    lines.push_back(Line{entry, end, "", false});
 }
 
 }  // namespace
@@ -258,11 +256,10 @@ bool WriteStrings(const char* section,
                   const std::vector<std::pair<std::string, std::string>>& entries,
                   const std::string& path) {
     if (IsReadOnlyFile(path)) return false;
-    std::string text;
-    LoadText(path, text);  // a missing file starts empty
-    std::vector<Line> lines = SplitLines(text);
-    for (const auto& [key, value] : entries) SetKey(lines, section, key.c_str(), value.c_str());
-    return ReplaceAtomically(path, Join(lines));
+    Document doc;
+    Load(path, doc);  // a missing file starts empty
+    for (const auto& [key, value] : entries) SetKey(doc.lines, section, key.c_str(), value.c_str());
+    return files::ReplaceAtomically(path, Join(doc));
 }
 
 }  // namespace platform::profile

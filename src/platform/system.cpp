@@ -44,8 +44,8 @@ QString ExistingStart(const std::string& start) {
 }
 }  // namespace
 
-std::string ExecutablePath() {
-    if (!g_exeOverride.empty()) return g_exeOverride;
+namespace {
+std::string ReadOwnPath() {
     std::vector<char> buffer(4096);
     for (;;) {
         ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size());
@@ -54,6 +54,16 @@ std::string ExecutablePath() {
             return std::string(buffer.data(), static_cast<size_t>(n));
         buffer.resize(buffer.size() * 2);
     }
+}
+
+// Read once as the process starts: an upgrade that replaces the file while the program runs
+// turns the link into "<path> (deleted)", and the settings must stay where they were.
+const std::string g_startPath = ReadOwnPath();
+}  // namespace
+
+std::string ExecutablePath() {
+    if (!g_exeOverride.empty()) return g_exeOverride;
+    return g_startPath;
 }
 
 void OverrideExecutablePath(const std::string& path) {

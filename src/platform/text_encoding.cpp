@@ -62,6 +62,17 @@ std::string Cp932ToUtf8(std::string_view bytes) {
     return out;
 }
 
+std::string LineToUtf8(std::string_view line) {
+    if (IsValidUtf8(line)) return std::string(line);
+    return Cp932ToUtf8(line);
+}
+
+bool SkipUtf8Bom(std::string_view& text) {
+    if (text.substr(0, kUtf8Bom.size()) != kUtf8Bom) return false;
+    text.remove_prefix(kUtf8Bom.size());
+    return true;
+}
+
 size_t Utf8CutLength(std::string_view text, size_t maxBytes) {
     if (text.size() <= maxBytes) return text.size();
     size_t cut = maxBytes;

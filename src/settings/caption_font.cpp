@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -118,6 +119,9 @@ void ReadCaptionFont(const std::string& path) {
             defaultValue = -platform::gdi::MulDiv(32, LogPixelsY(), 72);
         SetFontField(lf, key, platform::profile::GetInt(kSectionFont, key.key, defaultValue, path));
     }
+    // A hand-edited height keeps its sign rule but not a size no screen could show.
+    lf.lfHeight =
+        std::clamp(lf.lfHeight, -platform::gdi::kMaxFontHeight, platform::gdi::kMaxFontHeight);
     lpVInfo->nVerticalMargin =
         platform::profile::GetInt(kSectionFont, kVerticalMarginKey, kVerticalMarginDefault, path);
     FillChooseFont(0);

@@ -14,7 +14,8 @@ void SetDefaultCaptionFont();
 void CreateCaptionFont();
 
 // The INI path: the executable's folder and base name with ".ini"; where that folder cannot
-// be written, $XDG_CONFIG_HOME/vellora-dx/<name>.ini (decided once per executable path).
+// be written, $XDG_CONFIG_HOME/vellora-dx/<name>.ini. Decided once, from the executable's path
+// at start-up, so replacing the executable while the program runs changes nothing.
 void GetIniFileName(char* lpszBuffer, size_t nSize);
 
 // Writes all 17 SYSTEM keys; a changed picture folder resets the stored position to -1 first.

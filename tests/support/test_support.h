@@ -31,6 +31,9 @@ std::string ReadFile(const std::string& path);
 bool FileExists(const std::string& path);
 void MakeDirs(const std::string& path);
 
+// The text in CP932 (Shift-JIS as Windows writes it), as files carried over from Windows hold it.
+std::string ToCp932(const std::string& utf8);
+
 // Polls the condition until it holds or the deadline passes; returns its last answer.
 bool WaitUntil(const std::function<bool()>& condition,
                std::chrono::milliseconds deadline = std::chrono::seconds(10));

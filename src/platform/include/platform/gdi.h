@@ -18,6 +18,11 @@ constexpr ColorRef Rgb(uint8_t r, uint8_t g, uint8_t b) {
 
 constexpr int LF_FACESIZE = 32;
 
+// The largest font height, either sign, in pixels: a caption twice the height of the 480-line
+// frame is already more than any screen shows, and beyond it the size arithmetic could overflow.
+// A larger height is drawn at this one.
+constexpr int kMaxFontHeight = 1000;
+
 // A font description. The height follows the usual sign rule: negative is the character
 // height in pixels, positive the cell height, 0 a default size.
 struct LogFont {

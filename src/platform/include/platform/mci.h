@@ -41,10 +41,14 @@ enum : uint32_t {
     MCIERR_INVALID_FILE = 296,
 };
 
-// Runs one command. Returns 0 or an error code; an answer (status) goes into `answer` when it
-// is not null, as a terminated text of at most answerSize - 1 characters. A "play ... notify"
-// later posts exactly one MM_MCINOTIFY to `callback` (from the audio thread; the main thread
-// handles it), with lParam the device's id.
+// A path as a command names it: between double quotes, with each double quote inside it
+// doubled, so a name holding blanks or quotes reaches the device unchanged.
+std::string Quoted(const std::string& path);
+
+// Runs one command (a quoted element reads back as Quoted wrote it). Returns 0 or an error code; an
+// answer (status) goes into `answer` when it is not null, as a terminated text of at most
+// answerSize - 1 characters. A "play ... notify" later posts exactly one MM_MCINOTIFY to `callback`
+// (from the audio thread; the main thread handles it), with lParam the device's id.
 uint32_t SendString(const char* command, char* answer, unsigned answerSize, Window* callback);
 
 // Copies the text for an error code into `buffer` (cut to size - 1); false for a code with

@@ -2,11 +2,16 @@
 //
 // Reading: a missing file, section or key, or an empty value, gives the default. Section and
 // key names match without regard to ASCII case; values are trimmed of blanks and tabs, and a
-// value in double quotes loses the quotes. A file that is not valid UTF-8 is read as CP932.
+// value in double or single quotes loses the quotes. Each line is decided on its own: valid
+// UTF-8 is UTF-8, anything else is read as CP932 (text carried over from Windows). A UTF-8
+// byte-order mark at the start is skipped.
 // Writing: creates file, section or key as needed, replaces the value of an existing key and
-// leaves every other line byte for byte. A CP932 file is turned into UTF-8 as a whole on its
-// first write. The file is replaced atomically (temporary file, fsync, rename), so it is
-// always either the old or the new file; a read-only file is left alone.
+// leaves every other line byte for byte; a byte-order mark stays. A file with no UTF-8 text
+// beyond ASCII is turned into UTF-8 as a whole on its first write; in a UTF-8 file, CP932 lines
+// are kept as they are unless the write replaces them. The file is replaced atomically
+// (temporary file beside it, fsync, rename), so it is always either the old or the new file; a
+// symbolic link is written through to its target and stays a link; temporary files that killed
+// writers left beside it are removed once they are a minute old; a read-only file is left alone.
 #pragma once
 
 #include <cstddef>

@@ -11,7 +11,8 @@ struct Window;
 
 namespace platform::system {
 
-// Full path of the running executable (tests may override it to place the INI file).
+// Full path the running executable was started from, as it was at start-up (replacing the file
+// later changes nothing); tests may override it to place the INI file.
 std::string ExecutablePath();
 void OverrideExecutablePath(const std::string& path);  // empty: the real path again
 

@@ -14,6 +14,17 @@ bool IsValidUtf8(std::string_view bytes);
 // CP932 becomes U+FFFD, so nothing else of the text is lost.
 std::string Cp932ToUtf8(std::string_view bytes);
 
+// A line of text carried over from Windows or written here: the line itself when it is valid
+// UTF-8, else its CP932 reading in UTF-8. Files mix both (one Windows line in a UTF-8 file), so
+// each line is decided on its own.
+std::string LineToUtf8(std::string_view line);
+
+// The UTF-8 byte-order mark some editors put at the start of a file.
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+
+// Removes a byte-order mark from the start of the text; true when there was one.
+bool SkipUtf8Bom(std::string_view& text);
+
 // The longest prefix of at most `maxBytes` bytes that does not end inside a UTF-8 character.
 size_t Utf8CutLength(std::string_view text, size_t maxBytes);
 
