@@ -82,7 +82,7 @@ std::string FollowLinks(const std::string& path) {
     std::string target;
     for (int hop = 0; hop < kMaxLinkHops && ReadLink(current, target); ++hop) {
         // A relative link is relative to the folder that holds the link.
-        current = target.front() == '/' ? target : FolderOf(current) + "/" + target;
+        current = !target.empty() && target[0] == '/' ? target : FolderOf(current) + "/" + target;
     }
     return current;
 }
