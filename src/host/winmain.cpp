@@ -3,8 +3,9 @@
 //   the run mode from the first argument. Configure mode shows the settings dialog and ends.
 //   Otherwise the drawing window (full-screen pop-up, or a child of the preview pane) and
 //   its display set-up are made, the picture list is built, and the frame loop runs until the
-//   window's end posts WM_QUIT: input posts WM_CLOSE, which releases the display and destroys
-//   the window; WM_DESTROY closes the music, releases VInfo and posts WM_QUIT.
+//   window's end posts WM_QUIT: input or a termination signal posts WM_CLOSE, which releases
+//   the display and destroys the window; WM_DESTROY closes the music, releases VInfo and posts
+//   WM_QUIT. A preview's window is also destroyed when the window holding it goes.
 #include "host/winmain.h"
 
 #include "app/vellora.h"
@@ -15,7 +16,9 @@
 #include "host/frame_loop.h"
 #include "host/run_mode.h"
 #include "host/windows.h"
+#include "platform/dialog.h"
 #include "platform/gdi.h"
+#include "platform/messages.h"
 #include "platform/system.h"
 #include "platform/window.h"
 
@@ -24,8 +27,27 @@ namespace {
 constexpr const char* kProductName = "Vellora-DX";
 constexpr const char* kWindowError = "Window 生成エラー";
 constexpr const char* kDisplayError = "ダイレクトドローの初期化に失敗しました";
+constexpr const char* kNoLockText =
+    "vellora-dx: 二重起動防止のロックファイルを作成できないため、ロックなしで動作します "
+    "($XDG_RUNTIME_DIR, $TMPDIR, /tmp)\n";
 
-int g_module;  // stands for the module instance; only its identity matters
+int g_module;                   // stands for the module instance; only its identity matters
+int g_bTerminationPending = 0;  // a termination signal came before the window existed
+int g_bConfiguring = 0;         // the settings dialog runs (it re-initialises VInfo itself)
+
+// A termination signal (a daemon stopping its screen saver) ends the run as closing its window
+// or cancelling its dialog does, so the music stops and the settings are kept.
+void OnTerminationRequest() {
+    VINFO* lpVInfo = GetVInfo();
+    if (g_bConfiguring) {
+        platform::dialog::CancelAll();
+    } else if (lpVInfo->hWnd != nullptr) {
+        platform::messages::Post(lpVInfo->hWnd, platform::WM_CLOSE, 0, 0);
+    } else {
+        lpVInfo->bEndFlag = 1;  // a search under way stops; the window closes once it exists
+        g_bTerminationPending = 1;
+    }
+}
 
 // Reports the failure (when there is a message), releases VInfo and gives the exit status 0.
 int ErrorEnd(HWND hWnd, const char* lpszMessage) {
@@ -66,18 +88,28 @@ int StartFullScreen(HWND* lphWnd) {
 int WinMain(int argc, char** argv) {
     InitVInfo();
     platform::system::OpenWindowSystem();
+    platform::system::SetTerminationHandler(OnTerminationRequest);
     InitKorvoDXSDK();
     VINFO* lpVInfo = GetVInfo();
     lpVInfo->hInst = &g_module;
     DebugTrace("hInst => %p", lpVInfo->hInst);
 
-    lpVInfo->hMutex = platform::system::AcquireInstanceLock(kProductName);
-    if (lpVInfo->hMutex == nullptr) return 0;
+    switch (platform::system::AcquireInstanceLock(kProductName, &lpVInfo->hMutex)) {
+        case platform::system::LockResult::Taken:
+            break;
+        case platform::system::LockResult::HeldElsewhere:
+            return 0;
+        case platform::system::LockResult::Unavailable:
+            // Better a second copy now and then than no screen saver at all.
+            platform::system::DebugOutput(kNoLockText);
+            break;
+    }
 
     lpVInfo->nRunMode = GetRunMode(argc, argv);
     unsigned long hParent = 0;
     switch (lpVInfo->nRunMode) {
         case MODE_CONFIG:
+            g_bConfiguring = 1;
             ShowConfigDialog(lpVInfo->hInst);
             return 1;
         case MODE_PREVIEW:
@@ -95,6 +127,7 @@ int WinMain(int argc, char** argv) {
     if (!nStarted) return 0;
 
     lpVInfo->hWnd = hWnd;
+    if (g_bTerminationPending) platform::messages::Post(hWnd, platform::WM_CLOSE, 0, 0);
     CreateKorvoDXSDK();
     if (DDBack == nullptr || lpVInfo->hWnd == nullptr) {
         DebugTrace("%s[%d] 生成エラー！！=> DD(%d)/WND(%d)", "korvoDXSDK", __LINE__,

@@ -43,12 +43,15 @@ void InstallCursorHook() {
     });
 }
 
-// Wires a record to its native window: show, present, screen rectangle, release.
-void Attach(Window* record, ShowWindow* native, QWindow* foreignParent) {
+// Wires a record to its native window: show, present, screen rectangle, release (with the
+// foreign parent's stand-in and its watch).
+void Attach(Window* record, ShowWindow* native, QWindow* foreignParent = nullptr,
+            QObject* parentWatch = nullptr) {
     record->native = native;
     record->presentFrame = [native](const QImage& frame) { native->Present(frame); };
     record->hide = [native] { native->hide(); };
-    record->releaseNative = [native, foreignParent] {
+    record->releaseNative = [native, foreignParent, parentWatch] {
+        delete parentWatch;
         delete native;
         delete foreignParent;
     };
@@ -114,7 +117,7 @@ Window* CreateFullScreen(WindowProc proc, const char* title) {
     native->setTitle(QString::fromUtf8(title != nullptr ? title : ""));
     native->setScreen(screen);
     native->setGeometry(screen->geometry());
-    Attach(record, native, nullptr);
+    Attach(record, native);
     record->clientWidth = kFullWidth;
     record->clientHeight = kFullHeight;
     record->show = [native] { native->showFullScreen(); };
@@ -124,14 +127,20 @@ Window* CreateFullScreen(WindowProc proc, const char* title) {
 
 Window* CreateChild(WindowProc proc, unsigned long parentXid, int width, int height) {
     if (parentXid == 0 || !qt::EnsureApplication()) return nullptr;
-    QWindow* parent = QWindow::fromWinId(static_cast<WId>(parentXid));
-    if (parent == nullptr) return nullptr;
-    InstallCursorHook();
     Window* record = NewRecord(proc);
+    // A parent that names no window fails the creation; one that goes later ends the window.
+    QObject* watch = WatchForeignParent(record, parentXid);
+    QWindow* parent = watch != nullptr ? QWindow::fromWinId(static_cast<WId>(parentXid)) : nullptr;
+    if (parent == nullptr) {
+        delete watch;
+        record->alive = false;
+        return nullptr;
+    }
+    InstallCursorHook();
     auto* native = new ShowWindow(record, parent);
     native->setFlags(Qt::Widget | Qt::FramelessWindowHint);
     native->setGeometry(0, 0, width > 0 ? width : 1, height > 0 ? height : 1);
-    Attach(record, native, parent);
+    Attach(record, native, parent, watch);
     record->clientWidth = width;
     record->clientHeight = height;
     record->foreignParent = parentXid;
