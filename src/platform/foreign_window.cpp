@@ -116,6 +116,15 @@ QObject* WatchForeignParent(Window* record, unsigned long parentXid) {
     return new ParentWatch(record, parent, display);
 }
 
+unsigned long RootWindowId() {
+    unsigned long root = 0;
+    WithDisplay([&](Display* display) {
+        root = DefaultRootWindow(display);
+        return true;
+    });
+    return root;
+}
+
 bool ForeignClientSize(unsigned long xid, int& width, int& height) {
     if (xid == 0) return false;
     XWindowAttributes attributes{};

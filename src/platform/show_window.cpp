@@ -125,10 +125,12 @@ Window* CreateFullScreen(WindowProc proc, const char* title) {
     return record;
 }
 
-Window* CreateChild(WindowProc proc, unsigned long parentXid, int width, int height) {
+namespace {
+// A native window inside another program's window, watched so that it goes with it; nullptr
+// (and a dead record) when that window does not exist.
+Window* NewForeignChild(WindowProc proc, unsigned long parentXid, int width, int height) {
     if (parentXid == 0 || !qt::EnsureApplication()) return nullptr;
     Window* record = NewRecord(proc);
-    // A parent that names no window fails the creation; one that goes later ends the window.
     QObject* watch = WatchForeignParent(record, parentXid);
     QWindow* parent = watch != nullptr ? QWindow::fromWinId(static_cast<WId>(parentXid)) : nullptr;
     if (parent == nullptr) {
@@ -141,15 +143,39 @@ Window* CreateChild(WindowProc proc, unsigned long parentXid, int width, int hei
     native->setFlags(Qt::Widget | Qt::FramelessWindowHint);
     native->setGeometry(0, 0, width > 0 ? width : 1, height > 0 ? height : 1);
     Attach(record, native, parent, watch);
+    record->show = [native] { native->show(); };
+    return record;
+}
+}  // namespace
+
+Window* CreateChild(WindowProc proc, unsigned long parentXid, int width, int height) {
+    Window* record = NewForeignChild(proc, parentXid, width, height);
+    if (record == nullptr) return nullptr;
+    auto* native = static_cast<ShowWindow*>(record->native);
+    record->foreignParent = parentXid;  // help and the context menu go to it
     record->clientWidth = width;
     record->clientHeight = height;
-    record->foreignParent = parentXid;
-    record->show = [native] { native->show(); };
     record->clientScreenRect = [native] {
         QPoint origin = native->mapToGlobal(QPoint(0, 0));
         return Rect{origin.x(), origin.y(), origin.x() + native->width(),
                     origin.y() + native->height()};
     };
+    return record;
+}
+
+Window* CreateFullScreenIn(WindowProc proc, const char* title, unsigned long targetXid) {
+    int width = 0;
+    int height = 0;
+    if (!ForeignClientSize(targetXid, width, height)) return nullptr;
+    Window* record = NewForeignChild(proc, targetXid, width, height);
+    if (record == nullptr) return nullptr;
+    auto* native = static_cast<ShowWindow*>(record->native);
+    native->setTitle(QString::fromUtf8(title != nullptr ? title : ""));
+    // The daemon owns the input: clicks and keys reach its window, not the show.
+    native->setFlag(Qt::WindowTransparentForInput);
+    record->clientWidth = kFullWidth;
+    record->clientHeight = kFullHeight;
+    record->clientScreenRect = [] { return Rect{0, 0, kFullWidth, kFullHeight}; };
     return record;
 }
 

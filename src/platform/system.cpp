@@ -13,6 +13,7 @@
 #include <QUrl>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <vector>
 
 #include "platform/dialog_widget.h"
@@ -25,9 +26,9 @@ struct InstanceLock {
 };
 
 namespace {
-// The process holds at most one lock; it lives in static storage, so a handle forgotten by a
-// record that is re-initialised (the settings dialog does so) leaks nothing.
-InstanceLock g_instanceLock;
+// One lock a name, in static storage, so a handle forgotten by a record that is re-initialised
+// (the settings dialog does so) leaks nothing.
+std::map<std::string, InstanceLock> g_instanceLocks;
 std::string g_exeOverride;
 std::function<int(const BoxRequest&)> g_answerer;
 std::function<bool(const std::string&)> g_urlOpener;
@@ -75,7 +76,8 @@ std::vector<std::string> InstanceLockPaths(const char* name) {
 
 LockResult AcquireInstanceLock(const char* name, InstanceLock** lock) {
     *lock = nullptr;
-    if (g_instanceLock.fd >= 0) return LockResult::HeldElsewhere;  // this process holds it
+    InstanceLock& slot = g_instanceLocks[name];
+    if (slot.fd >= 0) return LockResult::HeldElsewhere;  // this process holds it
     for (const std::string& path : InstanceLockPaths(name)) {
         int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (fd < 0) continue;  // a missing or read-only folder: the next one
@@ -83,8 +85,8 @@ LockResult AcquireInstanceLock(const char* name, InstanceLock** lock) {
             ::close(fd);
             return LockResult::HeldElsewhere;
         }
-        g_instanceLock.fd = fd;
-        *lock = &g_instanceLock;
+        slot.fd = fd;
+        *lock = &slot;
         return LockResult::Taken;
     }
     return LockResult::Unavailable;

@@ -128,11 +128,11 @@ ShowProcess ShowFolder::Start(const std::string& display, const std::vector<std:
     return ShowProcess(vxtest::Spawn(argv, variables).pid);
 }
 
-Pane::Pane(const std::string& name) : display_(XOpenDisplay(name.c_str())) {
+Pane::Pane(const std::string& name, int x) : display_(XOpenDisplay(name.c_str())) {
     auto* display = static_cast<::Display*>(display_);
     if (display == nullptr) return;
     int screen = DefaultScreen(display);
-    window_ = XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0, kWidth, kHeight, 0,
+    window_ = XCreateSimpleWindow(display, RootWindow(display, screen), x, 0, kWidth, kHeight, 0,
                                   BlackPixel(display, screen), BlackPixel(display, screen));
     XMapWindow(display, window_);
     XSync(display, False);

@@ -104,7 +104,7 @@ class Pane {
 public:
     static constexpr int kWidth = 320;
     static constexpr int kHeight = 240;
-    explicit Pane(const std::string& display);
+    explicit Pane(const std::string& display, int x = 0);
     ~Pane();
     Pane(const Pane&) = delete;
     Pane& operator=(const Pane&) = delete;

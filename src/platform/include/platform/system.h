@@ -19,7 +19,7 @@ void OverrideExecutablePath(const std::string& path);  // empty: the real path a
 // The single-instance lock: an advisory lock on a file in the first of these folders where it
 // can be made: $XDG_RUNTIME_DIR ("<name>.lock"), the temporary folder $TMPDIR, /tmp (those two
 // with the user id in the name, "<name>-<uid>.lock"). The system frees it when the process
-// ends, however it ends.
+// ends, however it ends. Locks of different names are independent.
 struct InstanceLock;
 
 enum class LockResult {
