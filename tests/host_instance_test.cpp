@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -20,7 +21,11 @@ pid_t HoldLockInChild(const std::string& runtimeDir) {
     if (pid == 0) {
         close(ready[0]);
         setenv("XDG_RUNTIME_DIR", runtimeDir.c_str(), 1);
-        char answer = platform::system::AcquireInstanceLock("Vellora-DX") != nullptr ? 'y' : 'n';
+        platform::system::InstanceLock* lock = nullptr;
+        char answer = platform::system::AcquireInstanceLock("Vellora-DX", &lock) ==
+                              platform::system::LockResult::Taken
+                          ? 'y'
+                          : 'n';
         if (write(ready[1], &answer, 1) != 1) _exit(2);
         for (;;) pause();
     }
@@ -54,10 +59,49 @@ TEST(SingleInstance, SecondStartEndsAtOnceWithStatus0WhateverItsArguments) {
     kill(holder, SIGKILL);
     waitpid(holder, nullptr, 0);
     setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
-    platform::system::InstanceLock* lock = platform::system::AcquireInstanceLock("Vellora-DX");
-    EXPECT_NE(lock, nullptr);
+    platform::system::InstanceLock* lock = nullptr;
+    EXPECT_EQ(platform::system::AcquireInstanceLock("Vellora-DX", &lock),
+              platform::system::LockResult::Taken);
     platform::system::ReleaseInstanceLock(lock);
     unsetenv("XDG_RUNTIME_DIR");
+}
+
+// The lock goes to the first folder where its file can be made.
+TEST(SingleInstance, LockFallsBackFromTheRuntimeFolderToTheTemporaryFolderToTmp) {
+    vxtest::TempDir dir;
+    const std::string name = "vx-lock-test-" + std::to_string(getpid());
+    const std::string uid = std::to_string(getuid());
+    const std::string missing = dir / "missing";
+    struct Case {
+        const char* what;
+        std::string runtime;
+        std::string tmp;
+        std::string lockFile;
+    } cases[] = {
+        {"runtime folder", dir.path(), "", dir / (name + ".lock")},
+        {"missing runtime folder", missing, dir.path(), dir / (name + "-" + uid + ".lock")},
+        {"relative runtime folder", "run", dir.path(), dir / (name + "-" + uid + ".lock")},
+        {"neither", "", missing, "/tmp/" + name + "-" + uid + ".lock"},
+    };
+    const char* savedTmp = std::getenv("TMPDIR");
+    const std::string tmpBefore = savedTmp != nullptr ? savedTmp : "";
+    for (const Case& c : cases) {
+        setenv("XDG_RUNTIME_DIR", c.runtime.c_str(), 1);
+        setenv("TMPDIR", c.tmp.c_str(), 1);
+        platform::system::InstanceLock* lock = nullptr;
+        EXPECT_EQ(platform::system::AcquireInstanceLock(name.c_str(), &lock),
+                  platform::system::LockResult::Taken)
+            << c.what;
+        EXPECT_TRUE(vxtest::FileExists(c.lockFile)) << c.what;
+        platform::system::ReleaseInstanceLock(lock);
+        std::remove(c.lockFile.c_str());
+    }
+    unsetenv("XDG_RUNTIME_DIR");
+    if (savedTmp != nullptr) {
+        setenv("TMPDIR", tmpBefore.c_str(), 1);
+    } else {
+        unsetenv("TMPDIR");
+    }
 }
 
 TEST(SingleInstance, UnknownCommandLineEndsWithStatus0) {

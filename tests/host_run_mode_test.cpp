@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,46 @@ TEST(RunMode, PreviewParentReadings) {
         std::string shown = c.args.size() > 1 ? c.args[1] : "(missing)";
         EXPECT_EQ(GetPreviewParent(static_cast<int>(all.size()), argv.data()), c.parent) << shown;
     }
+}
+
+// Without a display -root finds no root window; with $XSCREENSAVER_WINDOW it needs none.
+TEST(RunMode, HackModeCommandLines) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* variable;  // $XSCREENSAVER_WINDOW, nullptr: unset
+        unsigned long window;  // 0: no hack mode
+    } cases[] = {
+        {{"-root"}, "0x2a", 42},
+        {{"--root"}, "42", 42},
+        {{"-window-id", "0x10"}, nullptr, 16},
+        {{"--window-id", "77"}, "5", 77},
+        {{}, "0x2a", 42},
+        {{}, nullptr, 0},
+        {{}, "", 0},
+        {{"-window-id"}, nullptr, 0},
+        {{"-window-id", "x"}, nullptr, 0},
+        {{"/s"}, "0x2a", 0},
+        {{"-r"}, "0x2a", 0},
+        {{"-rooted"}, "0x2a", 0},
+    };
+    for (Case& c : cases) {
+        if (c.variable != nullptr) {
+            setenv("XSCREENSAVER_WINDOW", c.variable, 1);
+        } else {
+            unsetenv("XSCREENSAVER_WINDOW");
+        }
+        std::vector<std::string> all{"vellora-dx"};
+        all.insert(all.end(), c.args.begin(), c.args.end());
+        std::vector<char*> argv;
+        for (std::string& a : all) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        unsigned long window = 99;
+        int bHack = GetHackWindow(static_cast<int>(all.size()), argv.data(), &window);
+        std::string shown = c.args.empty() ? "(none)" : c.args[0];
+        EXPECT_EQ(bHack, c.window != 0 ? 1 : 0) << shown;
+        EXPECT_EQ(window, c.window) << shown;
+    }
+    unsetenv("XSCREENSAVER_WINDOW");
 }
 
 TEST(RunMode, SmallPreviewIsBelow200BothWays) {

@@ -2,9 +2,11 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <string>
 
 #include "core/vinfo.h"
 #include "platform/system.h"
+#include "platform/window.h"
 
 int IsCmdOption(const char* lpszArg, const char* lpszLetter) {
     if (lpszArg == nullptr || lpszLetter == nullptr) return 0;
@@ -40,9 +42,10 @@ int GetRunMode(int argc, char** argv) {
     return MODE_OTHER;
 }
 
-unsigned long GetPreviewParent(int argc, char** argv) {
-    if (argc <= 2 || argv[2] == nullptr) return 0;
-    const char* text = argv[2];
+namespace {
+// A window id in decimal, or hexadecimal with a 0x prefix; anything else reads as 0.
+unsigned long ReadWindowId(const char* text) {
+    if (text == nullptr) return 0;
     int base = 10;
     if (text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
         text += 2;
@@ -53,4 +56,29 @@ unsigned long GetPreviewParent(int argc, char** argv) {
         return 0;
     }
     return std::strtoul(text, nullptr, base);
+}
+
+unsigned long DaemonWindow() {
+    return ReadWindowId(std::getenv("XSCREENSAVER_WINDOW"));
+}
+}  // namespace
+
+unsigned long GetPreviewParent(int argc, char** argv) {
+    return argc > 2 ? ReadWindowId(argv[2]) : 0;
+}
+
+int GetHackWindow(int argc, char** argv, unsigned long* lpWindow) {
+    *lpWindow = 0;
+    const std::string first = argc > 1 && argv[1] != nullptr ? argv[1] : "";
+    if (argc <= 1) {
+        *lpWindow = DaemonWindow();
+    } else if (first == "-root" || first == "--root") {
+        *lpWindow = DaemonWindow();
+        if (*lpWindow == 0) *lpWindow = platform::window::RootWindowId();
+    } else if (first == "-window-id" || first == "--window-id") {
+        *lpWindow = argc > 2 ? ReadWindowId(argv[2]) : 0;
+    }
+    if (*lpWindow == 0) return 0;
+    platform::system::DebugOutput("HACK MODE\n");
+    return 1;
 }

@@ -12,3 +12,9 @@ int GetRunMode(int argc, char** argv);
 // The preview's parent window: the second argument as a decimal number, or hexadecimal with a
 // 0x prefix; a missing argument or one that is no number reads as 0.
 unsigned long GetPreviewParent(int argc, char** argv);
+
+// Hack mode, as screen-saver daemons start their display modes: -root or --root (the window
+// named by $XSCREENSAVER_WINDOW, else the root window), -window-id ID or --window-id ID (decimal,
+// or hexadecimal with 0x), or no argument at all while $XSCREENSAVER_WINDOW is set. 1 with the
+// window's X11 id in *lpWindow (writing the mode's line to the debug output), else 0.
+int GetHackWindow(int argc, char** argv, unsigned long* lpWindow);

@@ -54,6 +54,11 @@ void OnFullWindowClose(HWND hWnd) {
 
 }  // namespace
 
+int CreateHackWindow(void* /*hInstance*/, unsigned long hTarget, HWND* lphWnd) {
+    *lphWnd = window::CreateFullScreenIn(ScreenSaverHackWindowProc, kWindowTitle, hTarget);
+    return *lphWnd != nullptr ? 1 : 0;
+}
+
 int CreateFullWindow(void* /*hInstance*/, HWND* lphWnd) {
     *lphWnd = window::CreateFullScreen(ScreenSaverFullWindowProc, kWindowTitle);
     if (*lphWnd == nullptr) return 0;
@@ -113,6 +118,23 @@ intptr_t ScreenSaverFullWindowProc(HWND hWnd, uint32_t uMsg, uintptr_t wParam, i
             break;
     }
     return window::DefWindowProc(hWnd, uMsg, wParam, lParam);
+}
+
+intptr_t ScreenSaverHackWindowProc(HWND hWnd, uint32_t uMsg, uintptr_t wParam, intptr_t lParam) {
+    // Input belongs to the daemon: the show ends when the daemon stops it or its window goes.
+    switch (uMsg) {
+        case WM_CLOSE:
+            OnFullWindowClose(hWnd);
+            return 0;
+        case WM_DESTROY:
+            OnDestroyWindow();
+            return 0;
+        case MM_MCINOTIFY:
+            OnMusicNotify(wParam);
+            return 0;
+        default:
+            return window::DefWindowProc(hWnd, uMsg, wParam, lParam);
+    }
 }
 
 intptr_t ScreenSaverPreviewWindowProc(HWND hWnd, uint32_t uMsg, uintptr_t wParam, intptr_t lParam) {

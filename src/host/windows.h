@@ -13,6 +13,10 @@ int CreateFullWindow(void* hInstance, HWND* lphWnd);
 // The child window filling the preview pane of another program's window; 1 or 0.
 int CreatePreviewWindow(void* hInstance, unsigned long hParent, HWND* lphWnd);
 
+// The full-screen show inside a screen-saver daemon's window (hack mode); 1 or 0.
+int CreateHackWindow(void* hInstance, unsigned long hTarget, HWND* lphWnd);
+
+intptr_t ScreenSaverHackWindowProc(HWND hWnd, uint32_t uMsg, uintptr_t wParam, intptr_t lParam);
 intptr_t ScreenSaverFullWindowProc(HWND hWnd, uint32_t uMsg, uintptr_t wParam, intptr_t lParam);
 intptr_t ScreenSaverPreviewWindowProc(HWND hWnd, uint32_t uMsg, uintptr_t wParam, intptr_t lParam);
 

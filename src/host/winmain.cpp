@@ -1,11 +1,16 @@
 // Flow of control of a run:
 //   InitVInfo and the settings; the single-instance lock (a second copy ends here with 0);
-//   the run mode from the first argument. Configure mode shows the settings dialog and ends.
+//   the run mode from the first argument (or hack mode, as screen-saver daemons start their
+//   display modes: the full-screen show inside their window, with a lock per window and one
+//   music for all). Configure mode shows the settings dialog and ends.
 //   Otherwise the drawing window (full-screen pop-up, or a child of the preview pane) and
 //   its display set-up are made, the picture list is built, and the frame loop runs until the
-//   window's end posts WM_QUIT: input posts WM_CLOSE, which releases the display and destroys
-//   the window; WM_DESTROY closes the music, releases VInfo and posts WM_QUIT.
+//   window's end posts WM_QUIT: input or a termination signal posts WM_CLOSE, which releases
+//   the display and destroys the window; WM_DESTROY closes the music, releases VInfo and posts
+//   WM_QUIT. A preview's window is also destroyed when the window holding it goes.
 #include "host/winmain.h"
+
+#include <string>
 
 #include "app/vellora.h"
 #include "core/dd_objects.h"
@@ -15,17 +20,39 @@
 #include "host/frame_loop.h"
 #include "host/run_mode.h"
 #include "host/windows.h"
+#include "platform/dialog.h"
 #include "platform/gdi.h"
+#include "platform/messages.h"
 #include "platform/system.h"
 #include "platform/window.h"
+#include "settings/settings.h"
 
 namespace {
 
 constexpr const char* kProductName = "Vellora-DX";
 constexpr const char* kWindowError = "Window 生成エラー";
 constexpr const char* kDisplayError = "ダイレクトドローの初期化に失敗しました";
+constexpr const char* kNoLockText =
+    "vellora-dx: 二重起動防止のロックファイルを作成できないため、ロックなしで動作します "
+    "($XDG_RUNTIME_DIR, $TMPDIR, /tmp)\n";
 
-int g_module;  // stands for the module instance; only its identity matters
+int g_module;                   // stands for the module instance; only its identity matters
+int g_bTerminationPending = 0;  // a termination signal came before the window existed
+int g_bConfiguring = 0;         // the settings dialog runs (it re-initialises VInfo itself)
+
+// A termination signal (a daemon stopping its screen saver) ends the run as closing its window
+// or cancelling its dialog does, so the music stops and the settings are kept.
+void OnTerminationRequest() {
+    VINFO* lpVInfo = GetVInfo();
+    if (g_bConfiguring) {
+        platform::dialog::CancelAll();
+    } else if (lpVInfo->hWnd != nullptr) {
+        platform::messages::Post(lpVInfo->hWnd, platform::WM_CLOSE, 0, 0);
+    } else {
+        lpVInfo->bEndFlag = 1;  // a search under way stops; the window closes once it exists
+        g_bTerminationPending = 1;
+    }
+}
 
 // Reports the failure (when there is a message), releases VInfo and gives the exit status 0.
 int ErrorEnd(HWND hWnd, const char* lpszMessage) {
@@ -53,6 +80,45 @@ int StartPreview(unsigned long hParent, HWND* lphWnd) {
     return 1;
 }
 
+// The single-instance lock: one for the show, preview and settings together; in hack mode one
+// for the daemon's window, so the daemon can run one show a monitor. 0 when another process
+// holds it.
+int TakeInstanceLock(unsigned long hHackWindow) {
+    std::string name = kProductName;
+    if (hHackWindow != 0) name += "-window-" + std::to_string(hHackWindow);
+    switch (platform::system::AcquireInstanceLock(name.c_str(), &GetVInfo()->hMutex)) {
+        case platform::system::LockResult::Taken:
+            return 1;
+        case platform::system::LockResult::HeldElsewhere:
+            return 0;
+        case platform::system::LockResult::Unavailable:
+            // Better a second copy now and then than no screen saver at all.
+            platform::system::DebugOutput(kNoLockText);
+            return 1;
+    }
+    return 1;
+}
+
+// Of the shows a daemon runs at once (one a monitor), the first to take the music lock plays
+// the music and keeps the position; the others show the pictures alone.
+void ShareMusic() {
+    static platform::system::InstanceLock* hMusicLock = nullptr;  // held until the process ends
+    std::string name = std::string(kProductName) + "-music";
+    if (platform::system::AcquireInstanceLock(name.c_str(), &hMusicLock) ==
+        platform::system::LockResult::HeldElsewhere) {
+        GetVInfo()->nSoundMedia = SOUND_MEDIA_NONE;
+        SetReadFilePosSaving(0);
+    }
+}
+
+// Makes the show's window inside the daemon's and the full-screen display set-up.
+int StartHack(unsigned long hTarget, HWND* lphWnd) {
+    if (!CreateHackWindow(GetVInfo()->hInst, hTarget, lphWnd)) return ErrorEnd(nullptr, nullptr);
+    if (!DDInitFullScreen(*lphWnd)) return ErrorEnd(*lphWnd, kDisplayError);
+    platform::window::Show(*lphWnd);
+    return 1;
+}
+
 // Makes the full-screen window and its display set-up; 0 and the error end on failure.
 int StartFullScreen(HWND* lphWnd) {
     if (!CreateFullWindow(GetVInfo()->hInst, lphWnd)) return ErrorEnd(nullptr, kWindowError);
@@ -66,42 +132,54 @@ int StartFullScreen(HWND* lphWnd) {
 int WinMain(int argc, char** argv) {
     InitVInfo();
     platform::system::OpenWindowSystem();
+    platform::system::SetTerminationHandler(OnTerminationRequest);
     InitKorvoDXSDK();
     VINFO* lpVInfo = GetVInfo();
     lpVInfo->hInst = &g_module;
     DebugTrace("hInst => %p", lpVInfo->hInst);
 
-    lpVInfo->hMutex = platform::system::AcquireInstanceLock(kProductName);
-    if (lpVInfo->hMutex == nullptr) return 0;
+    unsigned long hHackWindow = 0;
+    const int bHack = GetHackWindow(argc, argv, &hHackWindow);
+    if (!TakeInstanceLock(bHack ? hHackWindow : 0)) return 0;
 
-    lpVInfo->nRunMode = GetRunMode(argc, argv);
     unsigned long hParent = 0;
-    switch (lpVInfo->nRunMode) {
-        case MODE_CONFIG:
-            ShowConfigDialog(lpVInfo->hInst);
-            return 1;
-        case MODE_PREVIEW:
-            hParent = GetPreviewParent(argc, argv);
-            break;
-        case MODE_SCREENSAVER:
-            break;
-        default:
-            return 0;
+    if (bHack) {
+        // The full-screen show, in the daemon's window.
+        lpVInfo->nRunMode = MODE_SCREENSAVER;
+        ShareMusic();
+    } else {
+        lpVInfo->nRunMode = GetRunMode(argc, argv);
+        switch (lpVInfo->nRunMode) {
+            case MODE_CONFIG:
+                g_bConfiguring = 1;
+                ShowConfigDialog(lpVInfo->hInst);
+                return 1;
+            case MODE_PREVIEW:
+                hParent = GetPreviewParent(argc, argv);
+                break;
+            case MODE_SCREENSAVER:
+                break;
+            default:
+                return 0;
+        }
     }
 
     lpVInfo->hBlackBrush = platform::gdi::CreateSolidBrush(platform::gdi::Rgb(0, 0, 0));
     HWND hWnd = nullptr;
-    int nStarted = hParent != 0 ? StartPreview(hParent, &hWnd) : StartFullScreen(&hWnd);
+    int nStarted = bHack          ? StartHack(hHackWindow, &hWnd)
+                   : hParent != 0 ? StartPreview(hParent, &hWnd)
+                                  : StartFullScreen(&hWnd);
     if (!nStarted) return 0;
 
     lpVInfo->hWnd = hWnd;
+    if (g_bTerminationPending) platform::messages::Post(hWnd, platform::WM_CLOSE, 0, 0);
     CreateKorvoDXSDK();
     if (DDBack == nullptr || lpVInfo->hWnd == nullptr) {
         DebugTrace("%s[%d] 生成エラー！！=> DD(%d)/WND(%d)", "korvoDXSDK", __LINE__,
                    DDBack != nullptr, lpVInfo->hWnd != nullptr);
         return ErrorEnd(nullptr, nullptr);
     }
-    if (lpVInfo->nRunMode != MODE_PREVIEW) platform::window::ShowCursor(false);
+    if (lpVInfo->nRunMode != MODE_PREVIEW && !bHack) platform::window::ShowCursor(false);
 
     RunFrameLoop(ShowFrameCalls(hWnd));
     DebugTrace("%s[%d] 正常終了", "korvoDXSDK", __LINE__);

@@ -247,6 +247,13 @@ void EndDialog(Window* hDlg, intptr_t result) {
     if (RunningDialog* dialog = Find(hDlg)) dialog->End(result);
 }
 
+void CancelAll() {
+    std::vector<QPointer<RunningDialog>> dialogs(Running().rbegin(), Running().rend());
+    for (const QPointer<RunningDialog>& dialog : dialogs) {
+        if (dialog) dialog->Send(WM_COMMAND, MakeWParam(IDCANCEL, BN_CLICKED), 0);
+    }
+}
+
 Window* FindDialog(int templateId) {
     for (auto it = Running().rbegin(); it != Running().rend(); ++it) {
         if ((*it)->templateId() == templateId) return (*it)->handle();

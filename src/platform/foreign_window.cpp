@@ -1,8 +1,14 @@
-#include <X11/Xlib.h>
-#include <X11/keysym.h>
+#include <QCoreApplication>
+#include <QObject>
+#include <QSocketNotifier>
 
 #include "platform/messages.h"
+#include "platform/show_window_internal.h"
 #include "platform/window.h"
+
+// Xlib after Qt: its macros clash with Qt's names.
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
 
 namespace platform::window {
 namespace {
@@ -56,7 +62,68 @@ bool SendRightButton(Display* display, ::Window target, int x, int y) {
     return XSendEvent(display, target, True, ButtonReleaseMask,
                       reinterpret_cast<XEvent*>(&button)) != 0;
 }
+// The watch of a foreign parent: a connection of its own that asked for the parent's
+// structure events, read whenever the window system's event processing finds it readable.
+class ParentWatch : public QObject {
+public:
+    ParentWatch(Window* record, ::Window parent, Display* display)
+        : record_(record), parent_(parent), display_(display) {
+        auto* notifier =
+            new QSocketNotifier(ConnectionNumber(display_), QSocketNotifier::Read, this);
+        connect(notifier, &QSocketNotifier::activated, this, [this] { Drain(); });
+    }
+    ~ParentWatch() override { XCloseDisplay(display_); }
+    ParentWatch(const ParentWatch&) = delete;
+    ParentWatch& operator=(const ParentWatch&) = delete;
+
+private:
+    void Drain() {
+        bool gone = false;
+        while (XPending(display_) > 0) {
+            XEvent event;
+            XNextEvent(display_, &event);
+            gone |= event.type == DestroyNotify && event.xdestroywindow.window == parent_;
+        }
+        if (!gone) return;
+        // Later, from the event loop: destroying the window deletes this watch.
+        Window* record = record_;
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [record] { Destroy(record); }, Qt::QueuedConnection);
+    }
+
+    Window* record_;
+    ::Window parent_;
+    Display* display_;
+};
 }  // namespace
+
+QObject* WatchForeignParent(Window* record, unsigned long parentXid) {
+    if (parentXid == 0) return nullptr;
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) return nullptr;
+    auto parent = static_cast<::Window>(parentXid);
+    XErrorHandler previous = XSetErrorHandler(IgnoreXError);
+    XSelectInput(display, parent, StructureNotifyMask);
+    // Asked after the selection, so a parent destroyed in between is not missed.
+    XWindowAttributes attributes{};
+    bool exists = XGetWindowAttributes(display, parent, &attributes) != 0;
+    XSync(display, False);
+    XSetErrorHandler(previous);
+    if (!exists) {
+        XCloseDisplay(display);
+        return nullptr;
+    }
+    return new ParentWatch(record, parent, display);
+}
+
+unsigned long RootWindowId() {
+    unsigned long root = 0;
+    WithDisplay([&](Display* display) {
+        root = DefaultRootWindow(display);
+        return true;
+    });
+    return root;
+}
 
 bool ForeignClientSize(unsigned long xid, int& width, int& height) {
     if (xid == 0) return false;

@@ -69,6 +69,8 @@ void OnMusicFinished() {
 bool OpenAudio() {
     if (g_tried) return g_open;
     g_tried = true;
+    // Termination signals are the program's own: they end the run through its normal exit.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     ChooseMidiEngine();
     Mix_Init(MIX_INIT_MID | MIX_INIT_MP3);

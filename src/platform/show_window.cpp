@@ -43,12 +43,15 @@ void InstallCursorHook() {
     });
 }
 
-// Wires a record to its native window: show, present, screen rectangle, release.
-void Attach(Window* record, ShowWindow* native, QWindow* foreignParent) {
+// Wires a record to its native window: show, present, screen rectangle, release (with the
+// foreign parent's stand-in and its watch).
+void Attach(Window* record, ShowWindow* native, QWindow* foreignParent = nullptr,
+            QObject* parentWatch = nullptr) {
     record->native = native;
     record->presentFrame = [native](const QImage& frame) { native->Present(frame); };
     record->hide = [native] { native->hide(); };
-    record->releaseNative = [native, foreignParent] {
+    record->releaseNative = [native, foreignParent, parentWatch] {
+        delete parentWatch;
         delete native;
         delete foreignParent;
     };
@@ -114,7 +117,7 @@ Window* CreateFullScreen(WindowProc proc, const char* title) {
     native->setTitle(QString::fromUtf8(title != nullptr ? title : ""));
     native->setScreen(screen);
     native->setGeometry(screen->geometry());
-    Attach(record, native, nullptr);
+    Attach(record, native);
     record->clientWidth = kFullWidth;
     record->clientHeight = kFullHeight;
     record->show = [native] { native->showFullScreen(); };
@@ -122,25 +125,57 @@ Window* CreateFullScreen(WindowProc proc, const char* title) {
     return record;
 }
 
-Window* CreateChild(WindowProc proc, unsigned long parentXid, int width, int height) {
+namespace {
+// A native window inside another program's window, watched so that it goes with it; nullptr
+// (and a dead record) when that window does not exist.
+Window* NewForeignChild(WindowProc proc, unsigned long parentXid, int width, int height) {
     if (parentXid == 0 || !qt::EnsureApplication()) return nullptr;
-    QWindow* parent = QWindow::fromWinId(static_cast<WId>(parentXid));
-    if (parent == nullptr) return nullptr;
-    InstallCursorHook();
     Window* record = NewRecord(proc);
+    QObject* watch = WatchForeignParent(record, parentXid);
+    QWindow* parent = watch != nullptr ? QWindow::fromWinId(static_cast<WId>(parentXid)) : nullptr;
+    if (parent == nullptr) {
+        delete watch;
+        record->alive = false;
+        return nullptr;
+    }
+    InstallCursorHook();
     auto* native = new ShowWindow(record, parent);
     native->setFlags(Qt::Widget | Qt::FramelessWindowHint);
     native->setGeometry(0, 0, width > 0 ? width : 1, height > 0 ? height : 1);
-    Attach(record, native, parent);
+    Attach(record, native, parent, watch);
+    record->show = [native] { native->show(); };
+    return record;
+}
+}  // namespace
+
+Window* CreateChild(WindowProc proc, unsigned long parentXid, int width, int height) {
+    Window* record = NewForeignChild(proc, parentXid, width, height);
+    if (record == nullptr) return nullptr;
+    auto* native = static_cast<ShowWindow*>(record->native);
+    record->foreignParent = parentXid;  // help and the context menu go to it
     record->clientWidth = width;
     record->clientHeight = height;
-    record->foreignParent = parentXid;
-    record->show = [native] { native->show(); };
     record->clientScreenRect = [native] {
         QPoint origin = native->mapToGlobal(QPoint(0, 0));
         return Rect{origin.x(), origin.y(), origin.x() + native->width(),
                     origin.y() + native->height()};
     };
+    return record;
+}
+
+Window* CreateFullScreenIn(WindowProc proc, const char* title, unsigned long targetXid) {
+    int width = 0;
+    int height = 0;
+    if (!ForeignClientSize(targetXid, width, height)) return nullptr;
+    Window* record = NewForeignChild(proc, targetXid, width, height);
+    if (record == nullptr) return nullptr;
+    auto* native = static_cast<ShowWindow*>(record->native);
+    native->setTitle(QString::fromUtf8(title != nullptr ? title : ""));
+    // The daemon owns the input: clicks and keys reach its window, not the show.
+    native->setFlag(Qt::WindowTransparentForInput);
+    record->clientWidth = kFullWidth;
+    record->clientHeight = kFullHeight;
+    record->clientScreenRect = [] { return Rect{0, 0, kFullWidth, kFullHeight}; };
     return record;
 }
 

@@ -13,6 +13,7 @@
 #include <QUrl>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <vector>
 
 #include "platform/dialog_widget.h"
@@ -25,9 +26,9 @@ struct InstanceLock {
 };
 
 namespace {
-// The process holds at most one lock; it lives in static storage, so a handle forgotten by a
-// record that is re-initialised (the settings dialog does so) leaks nothing.
-InstanceLock g_instanceLock;
+// One lock a name, in static storage, so a handle forgotten by a record that is re-initialised
+// (the settings dialog does so) leaks nothing.
+std::map<std::string, InstanceLock> g_instanceLocks;
 std::string g_exeOverride;
 std::function<int(const BoxRequest&)> g_answerer;
 std::function<bool(const std::string&)> g_urlOpener;
@@ -70,27 +71,35 @@ void OverrideExecutablePath(const std::string& path) {
     g_exeOverride = path;
 }
 
-std::string InstanceLockPath(const char* name) {
+std::vector<std::string> InstanceLockPaths(const char* name) {
+    std::vector<std::string> paths;
+    const std::string uid = std::to_string(getuid());
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime != nullptr && runtime[0] == '/' && access(runtime, W_OK) == 0) {
-        return std::string(runtime) + "/" + name + ".lock";
-    }
+    if (runtime != nullptr && runtime[0] == '/')
+        paths.push_back(std::string(runtime) + "/" + name + ".lock");
     const char* tmp = std::getenv("TMPDIR");
-    std::string folder = (tmp != nullptr && tmp[0] == '/') ? tmp : "/tmp";
-    return folder + "/" + name + "-" + std::to_string(getuid()) + ".lock";
+    if (tmp != nullptr && tmp[0] == '/')
+        paths.push_back(std::string(tmp) + "/" + name + "-" + uid + ".lock");
+    paths.push_back(std::string("/tmp/") + name + "-" + uid + ".lock");
+    return paths;
 }
 
-InstanceLock* AcquireInstanceLock(const char* name) {
-    if (g_instanceLock.fd >= 0) return nullptr;  // already held by this process
-    std::string path = InstanceLockPath(name);
-    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) return nullptr;
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        ::close(fd);
-        return nullptr;
+LockResult AcquireInstanceLock(const char* name, InstanceLock** lock) {
+    *lock = nullptr;
+    InstanceLock& slot = g_instanceLocks[name];
+    if (slot.fd >= 0) return LockResult::HeldElsewhere;  // this process holds it
+    for (const std::string& path : InstanceLockPaths(name)) {
+        int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd < 0) continue;  // a missing or read-only folder: the next one
+        if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            ::close(fd);
+            return LockResult::HeldElsewhere;
+        }
+        slot.fd = fd;
+        *lock = &slot;
+        return LockResult::Taken;
     }
-    g_instanceLock.fd = fd;
-    return &g_instanceLock;
+    return LockResult::Unavailable;
 }
 
 void ReleaseInstanceLock(InstanceLock* lock) {

@@ -19,6 +19,8 @@ const int DrawSpeedPeriod[5] = {50, 40, 33, 25, 16};
 
 namespace {
 
+int g_bSaveReadFilePos = 1;
+
 // ASCII letters compared without regard to case, every other byte exactly.
 int CompareNoCaseAscii(const char* a, const char* b) {
     for (;; ++a, ++b) {
@@ -128,8 +130,12 @@ void WriteIniFile() {
     platform::profile::WriteStrings(kSectionSystem, entries, IniPath());
 }
 
+void SetReadFilePosSaving(int bSave) {
+    g_bSaveReadFilePos = bSave;
+}
+
 void WriteReadFilePos() {
-    if (IsSmallPreview()) return;
+    if (IsSmallPreview() || !g_bSaveReadFilePos) return;
     platform::profile::WriteString(kSectionSystem, "READ_FILE_POS",
                                    FormatInt(GetVInfo()->nPicturePos).c_str(), IniPath());
 }

@@ -21,8 +21,12 @@ void GetIniFileName(char* lpszBuffer, size_t nSize);
 // Writes all 17 SYSTEM keys; a changed picture folder resets the stored position to -1 first.
 void WriteIniFile();
 
-// Writes READ_FILE_POS from nPicturePos (never in the small preview).
+// Writes READ_FILE_POS from nPicturePos (never in the small preview, nor once turned off).
 void WriteReadFilePos();
+
+// Turns WriteReadFilePos on (1, the start) or off (0): of several shows at once, one keeps the
+// position.
+void SetReadFilePosSaving(int bSave);
 
 // Frame period in milliseconds of each DRAW_SPEED index.
 extern const int DrawSpeedPeriod[5];

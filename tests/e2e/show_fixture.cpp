@@ -116,14 +116,38 @@ std::string ShowFolder::IniValue(const std::string& key) const {
     return {};
 }
 
-ShowProcess ShowFolder::Start(const std::string& display, const std::vector<std::string>& args) {
+ShowProcess ShowFolder::Start(const std::string& display, const std::vector<std::string>& args,
+                              const std::map<std::string, std::string>& env) {
     std::vector<std::string> argv{dir_ / "vellora-dx"};
     argv.insert(argv.end(), args.begin(), args.end());
-    vxtest::Child child = vxtest::Spawn(argv, {{"DISPLAY", display},
-                                               {"QT_QPA_PLATFORM", "xcb"},
-                                               {"SDL_AUDIODRIVER", "dummy"},
-                                               {"XDG_RUNTIME_DIR", dir_ / "run"}});
-    return ShowProcess(child.pid);
+    std::map<std::string, std::string> variables = {{"DISPLAY", display},
+                                                    {"QT_QPA_PLATFORM", "xcb"},
+                                                    {"SDL_AUDIODRIVER", "dummy"},
+                                                    {"XDG_RUNTIME_DIR", dir_ / "run"}};
+    for (const auto& [name, value] : env) variables[name] = value;
+    return ShowProcess(vxtest::Spawn(argv, variables).pid);
+}
+
+Pane::Pane(const std::string& name, int x) : display_(XOpenDisplay(name.c_str())) {
+    auto* display = static_cast<::Display*>(display_);
+    if (display == nullptr) return;
+    int screen = DefaultScreen(display);
+    window_ = XCreateSimpleWindow(display, RootWindow(display, screen), x, 0, kWidth, kHeight, 0,
+                                  BlackPixel(display, screen), BlackPixel(display, screen));
+    XMapWindow(display, window_);
+    XSync(display, False);
+}
+
+Pane::~Pane() {
+    Destroy();
+    if (display_ != nullptr) XCloseDisplay(static_cast<::Display*>(display_));
+}
+
+void Pane::Destroy() {
+    if (display_ == nullptr || window_ == 0) return;
+    XDestroyWindow(static_cast<::Display*>(display_), window_);
+    XSync(static_cast<::Display*>(display_), False);
+    window_ = 0;
 }
 
 XServer::XServer(const std::string& screen) : server_(screen) {

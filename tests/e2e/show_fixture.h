@@ -32,6 +32,7 @@ public:
 
     // True once the process has ended, polling until the deadline.
     bool EndsWithin(std::chrono::milliseconds deadline);
+    pid_t pid() const { return pid_; }
     // Its exit status once ended (-1 for a signal or while still running).
     int ExitStatus() const { return status_; }
     bool Ended() const { return ended_; }
@@ -56,8 +57,10 @@ public:
     void WriteIni(const std::map<std::string, std::string>& keys);
     // The value of a key of the INI file, empty when absent.
     std::string IniValue(const std::string& key) const;
-    // Runs the copy with the arguments on the display (xcb platform, its own runtime folder).
-    ShowProcess Start(const std::string& display, const std::vector<std::string>& args);
+    // Runs the copy with the arguments on the display (xcb platform, its own runtime folder,
+    // the dummy audio driver; `env` adds to or replaces these).
+    ShowProcess Start(const std::string& display, const std::vector<std::string>& args,
+                      const std::map<std::string, std::string>& env = {});
 
 private:
     vxtest::TempDir dir_;
@@ -93,6 +96,24 @@ protected:
 
 private:
     static XServer* server_;
+};
+
+// A mapped 320 x 240 top-level window at (0, 0), standing in for another program's pane that
+// holds a preview; destroyed with the object or by Destroy().
+class Pane {
+public:
+    static constexpr int kWidth = 320;
+    static constexpr int kHeight = 240;
+    explicit Pane(const std::string& display, int x = 0);
+    ~Pane();
+    Pane(const Pane&) = delete;
+    Pane& operator=(const Pane&) = delete;
+    unsigned long id() const { return window_; }
+    void Destroy();
+
+private:
+    void* display_ = nullptr;
+    unsigned long window_ = 0;
 };
 
 // The content of a window (0: the root window) as the server shows it; null when it cannot be

@@ -6,41 +6,12 @@
 
 #include "e2e/show_fixture.h"
 
-// Xlib after Qt: its macros clash with Qt's names.
-#include <X11/Xlib.h>
-
 namespace vxe2e {
 namespace {
 
-constexpr int kPaneWidth = 320;
-constexpr int kPaneHeight = 240;
+constexpr int kPaneWidth = Pane::kWidth;
+constexpr int kPaneHeight = Pane::kHeight;
 constexpr int kTolerance = 24;
-
-// A mapped 320 x 240 top-level window at (0, 0), for as long as the object lives.
-class Pane {
-public:
-    explicit Pane(const std::string& name) : display_(XOpenDisplay(name.c_str())) {
-        if (display_ == nullptr) return;
-        int screen = DefaultScreen(display_);
-        window_ = XCreateSimpleWindow(display_, RootWindow(display_, screen), 0, 0, kPaneWidth,
-                                      kPaneHeight, 0, BlackPixel(display_, screen),
-                                      BlackPixel(display_, screen));
-        XMapWindow(display_, window_);
-        XSync(display_, False);
-    }
-    ~Pane() {
-        if (display_ == nullptr) return;
-        XDestroyWindow(display_, window_);
-        XCloseDisplay(display_);
-    }
-    Pane(const Pane&) = delete;
-    Pane& operator=(const Pane&) = delete;
-    unsigned long id() const { return window_; }
-
-private:
-    Display* display_ = nullptr;
-    Window window_ = 0;
-};
 
 bool Near(QRgb pixel, const QColor& colour) {
     return std::abs(qRed(pixel) - colour.red()) <= kTolerance &&

@@ -61,6 +61,9 @@ intptr_t DialogBoxParam(void* hInstance, int templateId, Window* owner, WindowPr
 // Ends the dialog with a result once the procedure returns; later calls do nothing.
 void EndDialog(Window* hDlg, intptr_t result);
 
+// Sends the Cancel command to every running dialog, the innermost first, as Escape would.
+void CancelAll();
+
 // The dialog currently running with a template (the innermost one), or nullptr.
 Window* FindDialog(int templateId);
 

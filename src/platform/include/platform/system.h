@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace platform {
 struct Window;
@@ -16,15 +17,26 @@ namespace platform::system {
 std::string ExecutablePath();
 void OverrideExecutablePath(const std::string& path);  // empty: the real path again
 
-// The single-instance lock: an advisory lock on "<name>.lock" in $XDG_RUNTIME_DIR (else the
-// temporary folder, with the user id in the name). The system frees it when the process ends.
+// The single-instance lock: an advisory lock on a file in the first of these folders where it
+// can be made: $XDG_RUNTIME_DIR ("<name>.lock"), the temporary folder $TMPDIR, /tmp (those two
+// with the user id in the name, "<name>-<uid>.lock"). The system frees it when the process
+// ends, however it ends. Locks of different names are independent.
 struct InstanceLock;
-// Takes the lock; nullptr when another process holds it (or it cannot be made).
-InstanceLock* AcquireInstanceLock(const char* name);
+
+enum class LockResult {
+    Taken,          // *lock holds it
+    HeldElsewhere,  // another process holds it
+    Unavailable,    // no lock file could be made in any of the folders
+};
+
+// Takes the lock into *lock (nullptr unless Taken).
+LockResult AcquireInstanceLock(const char* name, InstanceLock** lock);
+
 // Frees the lock; nullptr is ignored.
 void ReleaseInstanceLock(InstanceLock* lock);
-// The lock file's path for a name (where AcquireInstanceLock puts it).
-std::string InstanceLockPath(const char* name);
+
+// The lock file paths for a name, in the order they are tried.
+std::vector<std::string> InstanceLockPaths(const char* name);
 
 enum class BoxStyle { Ok, OkCancelQuestion };
 enum : int { IDOK = 1, IDCANCEL = 2 };
@@ -60,6 +72,13 @@ bool BrowseForFolder(Window* owner, const char* prompt, const std::string& start
 // Connects to the window system when a display can be reached (Qt would abort otherwise);
 // false when there is none. Later services that need it connect on their own as well.
 bool OpenWindowSystem();
+
+// Termination requests: once this is called, SIGTERM, SIGINT and SIGHUP no longer end the
+// process at once but call `handler` on the main thread, from the window system's event
+// processing (each time the message queue is read, and inside a dialog's modal loop). No
+// library's own signal handling replaces it. Without a window-system connection the signals
+// keep their default action.
+void SetTerminationHandler(std::function<void()> handler);
 
 // Writes a debug line to standard error.
 void DebugOutput(const char* text);

@@ -62,6 +62,15 @@ void SetDefWindowProcObserver(std::function<void(const Message&)> observer);
 void Show(Window* window);
 void Hide(Window* window);
 
+// The full-screen show inside another program's X11 window (a screen-saver daemon's, or the
+// root window): a child covering that window, with the full-screen window's logical client
+// area; input passes through to the window beneath. The window is destroyed when `targetXid`
+// goes. nullptr when that window does not exist.
+Window* CreateFullScreenIn(WindowProc proc, const char* title, unsigned long targetXid);
+
+// The X11 id of the default screen's root window (0 without a display).
+unsigned long RootWindowId();
+
 // The client area in screen coordinates (all zero for a message-only window).
 Rect ClientScreenRect(Window* window);
 

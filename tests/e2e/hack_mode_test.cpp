@@ -1,0 +1,265 @@
+// The real program as a display mode ("hack") of screen-saver daemons: drawn into a window it
+// is given, input left to the daemon, ended by SIGTERM or by its window's end, one process a
+// window and one music for all of them; and under XScreenSaver itself.
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "e2e/show_fixture.h"
+#include "sound_files.h"
+
+namespace vxe2e {
+namespace {
+
+// The program's own end must come within 1 s; the deadline leaves room for the window system,
+// the scheduler and the sanitizer build.
+constexpr std::chrono::seconds kEndDeadline{2};
+
+// True when the process has the file open (an audio output the disk driver writes).
+bool HasOpen(pid_t pid, const std::string& path) {
+    std::error_code error;
+    for (const auto& fd :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+        if (std::filesystem::read_symlink(fd.path(), error) == path) return true;
+    }
+    return false;
+}
+
+class HackModeTest : public ShowTest {
+protected:
+    bool Drawn(unsigned long window) {
+        return vxtest::WaitUntil(
+            [&] {
+                QImage shot = Grab(Display(), window);
+                return !shot.isNull() && HasBrightPixel(shot, shot.rect());
+            },
+            std::chrono::seconds(10));
+    }
+    // A folder with one picture and a long tone as its music.
+    void Prepare(ShowFolder& folder, const std::map<std::string, std::string>& keys = {}) {
+        WriteHalvesBmp(folder.Pictures() + "/a.bmp", 320, 240, Qt::red, Qt::blue);
+        vxtest::WriteToneWav(folder.Path("music/tone.wav"), 30.0);
+        std::map<std::string, std::string> ini = {{"SOUND_MEDIA", "1"},
+                                                  {"SOUND_FOLDER", folder.Path("music")}};
+        for (const auto& [key, value] : keys) ini[key] = value;
+        folder.WriteIni(ini);
+    }
+};
+
+struct HackForm {
+    const char* name;
+    std::vector<std::string> args;  // "ID" and "0xID" stand for the window's id
+    bool viaEnvironment;            // the id also in $XSCREENSAVER_WINDOW
+};
+
+void PrintTo(const HackForm& form, std::ostream* os) {
+    *os << form.name;
+}
+
+const HackForm kForms[] = {
+    {"window_id_hex", {"-window-id", "0xID"}, false},
+    {"double_dash_window_id", {"--window-id", "ID"}, false},
+    {"no_argument_with_variable", {}, true},
+    {"root_with_variable", {"-root"}, true},
+};
+
+class HackFormTest : public HackModeTest, public ::testing::WithParamInterface<HackForm> {};
+
+TEST_P(HackFormTest, DrawsInTheGivenWindowIgnoresInputAndEndsOnSigterm) {
+    ShowFolder folder;
+    Prepare(folder);
+    Pane pane(Display());
+    ASSERT_NE(pane.id(), 0UL);
+    char hex[32];
+    std::snprintf(hex, sizeof hex, "0x%lx", pane.id());
+    std::vector<std::string> args;
+    for (const std::string& arg : GetParam().args)
+        args.push_back(arg == "ID" ? std::to_string(pane.id()) : arg == "0xID" ? hex : arg);
+    std::map<std::string, std::string> env;
+    if (GetParam().viaEnvironment) env["XSCREENSAVER_WINDOW"] = hex;
+    ShowProcess show = folder.Start(Display(), args, env);
+    ASSERT_TRUE(Drawn(pane.id())) << "nothing drawn in the daemon's window";
+
+    ASSERT_TRUE(MovePointer(Display(), Pane::kWidth / 2, Pane::kHeight / 2));
+    XDoTool(Display(), {"mousemove", "10", "10", "click", "1", "key", "a"});
+    EXPECT_FALSE(show.EndsWithin(std::chrono::milliseconds(500))) << "input ended the show";
+
+    kill(show.pid(), SIGTERM);
+    ASSERT_TRUE(show.EndsWithin(kEndDeadline)) << "SIGTERM did not end the show";
+    EXPECT_EQ(show.ExitStatus(), 1);
+    EXPECT_EQ(folder.IniValue("READ_FILE_POS"), "0");
+}
+
+INSTANTIATE_TEST_SUITE_P(CommandLines, HackFormTest, ::testing::ValuesIn(kForms),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(HackModeTest, EndsWhenItsWindowIsDestroyed) {
+    ShowFolder folder;
+    Prepare(folder);
+    Pane pane(Display());
+    ShowProcess show = folder.Start(Display(), {"-window-id", std::to_string(pane.id())});
+    ASSERT_TRUE(Drawn(pane.id()));
+    pane.Destroy();
+    ASSERT_TRUE(show.EndsWithin(kEndDeadline)) << "the show outlived its window";
+    EXPECT_EQ(show.ExitStatus(), 1);
+}
+
+// One process a window, one of them with the music: the daemon runs one a monitor.
+TEST_F(HackModeTest, TwoWindowsGetTwoShowsAndOnlyOneOpensTheAudioOutput) {
+    ShowFolder folder;
+    Prepare(folder);
+    const std::string audio = folder.Path("audio.raw");
+    const std::map<std::string, std::string> env = {{"SDL_AUDIODRIVER", "disk"},
+                                                    {"SDL_DISKAUDIOFILE", audio}};
+    Pane left(Display(), 0);
+    Pane right(Display(), Pane::kWidth + 10);
+    ShowProcess first = folder.Start(Display(), {"-window-id", std::to_string(left.id())}, env);
+    ShowProcess second = folder.Start(Display(), {"-window-id", std::to_string(right.id())}, env);
+    ASSERT_TRUE(Drawn(left.id()));
+    ASSERT_TRUE(Drawn(right.id()));
+    ASSERT_TRUE(vxtest::WaitUntil([&] {
+        return HasOpen(first.pid(), audio) || HasOpen(second.pid(), audio);
+    })) << "no show plays the music";
+    EXPECT_NE(HasOpen(first.pid(), audio), HasOpen(second.pid(), audio));
+    EXPECT_FALSE(first.Ended());
+    EXPECT_FALSE(second.Ended());
+}
+
+TEST_F(HackModeTest, SigtermInTheMiddleOfAWipeEndsTheShow) {
+    ShowFolder folder;
+    // The wipe brings a 640-column picture in one column a turn: seconds long.
+    WriteHalvesBmp(folder.Pictures() + "/a.bmp", 640, 480, Qt::red, Qt::blue);
+    folder.WriteIni({{"EFFECT", "1"}, {"PRINT_FILENAME", "0"}});
+    Pane pane(Display());
+    ShowProcess show = folder.Start(Display(), {"-window-id", std::to_string(pane.id())});
+    QImage shot;
+    ASSERT_TRUE(vxtest::WaitUntil([&] {
+        shot = Grab(Display(), pane.id());
+        return !shot.isNull() && HasBrightPixel(shot, QRect(0, 0, 20, Pane::kHeight));
+    })) << "the wipe did not start";
+    EXPECT_FALSE(HasBrightPixel(shot, QRect(Pane::kWidth - 20, 0, 20, Pane::kHeight)))
+        << "the wipe was over before the signal; " << SaveForFailure(shot, "wipe");
+    kill(show.pid(), SIGTERM);
+    ASSERT_TRUE(show.EndsWithin(kEndDeadline));
+    EXPECT_EQ(show.ExitStatus(), 1);
+}
+
+// ---- Under XScreenSaver --------------------------------------------------------------------
+
+// XScreenSaver refuses to run display modes as root: as root, it and its commands run as
+// `nobody`, in a home folder of their own.
+std::vector<std::string> AsDaemonUser(std::vector<std::string> argv) {
+    if (getuid() != 0) return argv;
+    std::vector<std::string> wrapped = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534",
+                                        "--clear-groups"};
+    wrapped.insert(wrapped.end(), argv.begin(), argv.end());
+    return wrapped;
+}
+
+class XScreenSaverTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (access("/usr/bin/xscreensaver", X_OK) != 0) GTEST_SKIP() << "no XScreenSaver";
+        ASSERT_TRUE(server_.ok());
+        // Two monitors side by side on the one screen, as RandR reports them.
+        ASSERT_EQ(Run({"xrandr", "--setmonitor", "left", "1280/339x720/191+0+0", "screen"}), 0);
+        ASSERT_EQ(Run({"xrandr", "--setmonitor", "right", "1280/339x720/191+1280+0", "none"}), 0);
+        // The daemon's user must reach the program, its INI file and the pictures.
+        chmod(dir_.path().c_str(), 0755);
+        Prepare();
+        std::filesystem::create_directories(dir_ / "home");
+        std::ofstream(dir_ / "home/.xscreensaver")
+            << "mode: one\nselected: 0\nfade: False\nunfade: False\nlock: False\n"
+               "splash: False\ntimeout: 60\nprograms: \"Vellora-DX\" "
+            << Program() << " -root \\n\n";
+        if (getuid() == 0) Run({"chown", "-R", "65534:65534", dir_.path()});
+        daemon_ = vxtest::Spawn(AsDaemonUser({"/usr/bin/xscreensaver", "-no-splash"}), Env());
+    }
+    void TearDown() override {
+        if (daemon_.pid > 0) daemon_.Kill(SIGTERM);
+        daemon_.Wait();
+    }
+
+    std::string Program() const { return dir_ / "vellora-dx"; }
+    void Prepare() {
+        std::filesystem::copy_file(VX_BINARY, Program());
+        std::filesystem::create_directories(dir_ / "pictures");
+        WriteHalvesBmp(dir_ / "pictures/a.bmp", 320, 240, Qt::red, Qt::blue);
+        vxtest::WriteToneWav(dir_ / "music/tone.wav", 30.0);
+        vxtest::WriteFile(
+            dir_ / "vellora-dx.ini",
+            "[SYSTEM]\nPICTURE_FOLDER=" + (dir_ / "pictures") +
+                "\nCHANGE_SECOND=60\nSOUND_MEDIA=1\nSOUND_FOLDER=" + (dir_ / "music") + "\n");
+    }
+    std::map<std::string, std::string> Env() const {
+        return {{"DISPLAY", server_.display()},    {"HOME", dir_ / "home"},
+                {"XDG_RUNTIME_DIR", dir_ / "run"}, {"QT_QPA_PLATFORM", "xcb"},
+                {"SDL_AUDIODRIVER", "disk"},       {"SDL_DISKAUDIOFILE", Audio()}};
+    }
+    std::string Audio() const { return dir_ / "audio.raw"; }
+    int Run(const std::vector<std::string>& argv) {
+        return vxtest::Spawn({"/bin/sh", "-c", Join(argv) + " >/dev/null 2>&1"},
+                             {{"DISPLAY", server_.display()}})
+            .Wait();
+    }
+    int Command(const std::string& what) {
+        return vxtest::Spawn(AsDaemonUser({"/usr/bin/xscreensaver-command", what}), Env()).Wait();
+    }
+    static std::string Join(const std::vector<std::string>& argv) {
+        std::string command;
+        for (const std::string& arg : argv) command += " '" + arg + "'";
+        return command;
+    }
+    // Our processes, by their program's path.
+    std::vector<pid_t> Shows() const {
+        std::vector<pid_t> pids;
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+            std::string name = entry.path().filename();
+            if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+            if (std::filesystem::read_symlink(entry.path() / "exe", error) == Program())
+                pids.push_back(std::stoi(name));
+        }
+        return pids;
+    }
+    bool BothMonitorsShow() {
+        QImage shot = Grab(server_.display());
+        return !shot.isNull() && HasBrightPixel(shot, QRect(0, 0, 1280, 720)) &&
+               HasBrightPixel(shot, QRect(1280, 0, 1280, 720));
+    }
+
+    vxtest::Xvfb server_{"2560x720x24"};
+    vxtest::TempDir dir_;
+    vxtest::Child daemon_;
+};
+
+TEST_F(XScreenSaverTest, ShowsOnEveryMonitorWithOneMusicAndLeavesNothingBehind) {
+    // The daemon answers commands once it is up.
+    ASSERT_TRUE(vxtest::WaitUntil([&] { return Command("-version") == 0; }));
+    ASSERT_EQ(Command("-activate"), 0);
+    EXPECT_TRUE(vxtest::WaitUntil([&] { return BothMonitorsShow(); }, std::chrono::seconds(3)))
+        << "the show did not appear on both monitors; "
+        << SaveForFailure(Grab(server_.display()), "xscreensaver");
+    std::vector<pid_t> shows = Shows();
+    ASSERT_EQ(shows.size(), 2u);
+    ASSERT_TRUE(vxtest::WaitUntil([&] {
+        return HasOpen(shows[0], Audio()) || HasOpen(shows[1], Audio());
+    })) << "no show plays the music";
+    EXPECT_NE(HasOpen(shows[0], Audio()), HasOpen(shows[1], Audio()));
+
+    ASSERT_EQ(Command("-deactivate"), 0);
+    EXPECT_TRUE(vxtest::WaitUntil([&] { return Shows().empty(); }, std::chrono::seconds(1)))
+        << "a show outlived the daemon's stop";
+    std::string ini = vxtest::ReadFile(dir_ / "vellora-dx.ini");
+    EXPECT_NE(ini.find("PICTURE_FOLDER=" + (dir_ / "pictures") + "\n"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("READ_FILE_POS=0\n"), std::string::npos) << ini;
+}
+
+}  // namespace
+}  // namespace vxe2e
