@@ -294,6 +294,26 @@ TEST_P(ListRuleTest, OpensOnTheItemAndSavesItsValue) {
 INSTANTIATE_TEST_SUITE_P(Rules, ListRuleTest, ::testing::ValuesIn(kListRules),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A click on the empty part of the effect list below its two items: the item shown selected
+// stays selected, and OK saves it.
+TEST_F(ConfigDialogTest, ClickBelowTheListItemsKeepsTheChoice) {
+    WriteIni("[SYSTEM]\nEFFECT=0\n");
+    ModalScript script;
+    script.Then("ConfigDialog", [&](QWidget* dialog) {
+        ChooseTab(dialog, 1);
+        Choose(dialog, Ctl(IDC_EFFECT), "ワイプ イン(→)");
+        auto* list = Named<QListWidget>(dialog, Ctl(IDC_EFFECT));
+        QRect last = list->visualItemRect(list->item(list->count() - 1));
+        QPoint below(last.center().x(), last.bottom() + 8);
+        ASSERT_LT(below.y(), list->viewport()->height()) << "no empty area below the items";
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, below);
+        EXPECT_EQ(Selected(dialog, Ctl(IDC_EFFECT)), "ワイプ イン(→)");
+        ClickButton(dialog, Ctl(IDOK));
+    });
+    Run(script);
+    EXPECT_EQ(Value(Ini(), "EFFECT"), "1");
+}
+
 TEST_F(ConfigDialogTest, OkWritesEveryControlIntoTheSeventeenKeys) {
     WriteIni("[SYSTEM]\nREAD_FILE_POS=12\nPICTURE_FOLDER=/old\n[FONT]\nLF_FACENAME=IPAGothic\n");
     ModalScript script;

@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -14,6 +15,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -21,6 +23,7 @@
 #include "dialogs/config_dialog.h"
 #include "dialogs/dialog_ids.h"
 #include "platform/dialog.h"
+#include "platform/system.h"
 #include "support/dialog_driver.h"
 #include "support/test_support.h"
 
@@ -153,6 +156,23 @@ TEST(DialogLayout, SettingsPagesAndAboutDialogShowEverythingWhole) {
         .Then("ConfigDialog",
               [](QWidget* dialog) { vxtest::Click(Named<QPushButton>(dialog, Ctl(IDCANCEL))); });
     script.Run([] { ShowConfigDialog(nullptr); });
+}
+
+// The folder chooser and the message boxes come from Qt: their own texts are Japanese too,
+// whatever the locale the program runs in.
+TEST(DialogLayout, QtSuppliedTextsAreJapanese) {
+    vxtest::EnsureQt();
+    std::vector<QString> buttons;
+    std::string chosen;
+    ModalScript chooser;
+    chooser.Then("folderBrowser", [&](QWidget* browser) {
+        for (auto* button : browser->findChildren<QPushButton*>())
+            buttons.push_back(button->text());
+        static_cast<QDialog*>(browser)->reject();
+    });
+    chooser.Run([&] { platform::system::BrowseForFolder(nullptr, "フォルダ", "/", chosen); });
+    EXPECT_NE(std::find(buttons.begin(), buttons.end(), QString("キャンセル")), buttons.end())
+        << "the chooser's Cancel button is not in Japanese";
 }
 
 }  // namespace

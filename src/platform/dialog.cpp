@@ -136,6 +136,7 @@ protected:
     // release and then a double-click event in place of the second press, so the second
     // press reports the double click only, as a dialog label does.
     bool eventFilter(QObject* object, QEvent* event) override {
+        if (IsPressBesideItems(object, event)) return true;
         auto* label = qobject_cast<QLabel*>(object);
         bool press = event->type() == QEvent::MouseButtonPress;
         if (label == nullptr || (!press && event->type() != QEvent::MouseButtonDblClick)) {
@@ -148,6 +149,19 @@ protected:
     }
 
 private:
+    // A press on the empty part of a list box: a list box keeps its selection there (Qt's list
+    // would clear it, and OK would then keep the old value the user no longer sees).
+    static bool IsPressBesideItems(QObject* object, QEvent* event) {
+        if (event->type() != QEvent::MouseButtonPress &&
+            event->type() != QEvent::MouseButtonDblClick) {
+            return false;
+        }
+        auto* list = qobject_cast<QListWidget*>(object->parent());
+        if (list == nullptr || list->viewport() != object) return false;
+        QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+        return list->itemAt(at) == nullptr;
+    }
+
     void Connect(int id, QWidget* control) {
         auto command = [this, id](int code) {
             if (!quiet) Send(WM_COMMAND, MakeWParam(id, code), 0);
@@ -159,6 +173,7 @@ private:
         } else if (auto* list = qobject_cast<QListWidget*>(control)) {
             connect(list, &QListWidget::itemSelectionChanged, this,
                     [command] { command(LBN_SELCHANGE); });
+            list->viewport()->installEventFilter(this);
         } else if (auto* tabs = qobject_cast<QTabWidget*>(control)) {
             connect(tabs, &QTabWidget::currentChanged, this, [this, id] {
                 if (quiet) return;

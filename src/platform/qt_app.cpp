@@ -1,6 +1,9 @@
 #include "platform/qt_app.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 // Xlib after Qt: its macros (Status, Bool) clash with Qt's names.
 #include <X11/Xlib.h>
@@ -24,6 +27,17 @@ bool DisplayReachable() {
     XCloseDisplay(display);
     return true;
 }
+// Every text of the program is Japanese, so the texts Qt supplies in its dialogs (the folder
+// chooser, standard buttons, its own messages) are too, whatever the user's locale.
+void LoadJapaneseTranslation() {
+    auto* translator = new QTranslator(QCoreApplication::instance());
+    if (translator->load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"),
+                         QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QCoreApplication::installTranslator(translator);
+    } else {
+        delete translator;
+    }
+}
 }  // namespace
 
 bool EnsureApplication() {
@@ -34,6 +48,7 @@ bool EnsureApplication() {
     static char* argv[] = {name, nullptr};
     // Lives for the rest of the process, as the window system connection does.
     new QApplication(argc, argv);
+    LoadJapaneseTranslation();
     // Window-system events reach the show as messages, delivered whenever the queue is read.
     messages::SetPump([] { QCoreApplication::processEvents(); });
     return true;
