@@ -8,6 +8,7 @@
 
 #include "core/services.h"
 #include "core/vinfo.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -77,7 +78,8 @@ bool OpenNextPlayList(VINFO* lpVInfo) {
     if (lpVInfo->nSoundPos >= lpVInfo->nSoundCount) lpVInfo->nSoundPos = 0;
     const char* lpszPath = lpVInfo->lpSoundList[lpVInfo->nSoundPos];
     if (lpszPath == nullptr) return false;
-    lpVInfo->fpM3u = std::fopen(lpszPath, "r");
+    // A pipe or device named like a play list would hold the show in its open.
+    lpVInfo->fpM3u = platform::files::OpenRegularFileStream(lpszPath);
     return lpVInfo->fpM3u != nullptr;
 }
 
