@@ -116,13 +116,16 @@ std::string ShowFolder::IniValue(const std::string& key) const {
     return {};
 }
 
-ShowProcess ShowFolder::Start(const std::string& display, const std::vector<std::string>& args) {
+ShowProcess ShowFolder::Start(const std::string& display, const std::vector<std::string>& args,
+                              const std::map<std::string, std::string>& env) {
     std::vector<std::string> argv{dir_ / "vellora-dx"};
     argv.insert(argv.end(), args.begin(), args.end());
-    vxtest::Child child = vxtest::Spawn(argv, {{"DISPLAY", display},
-                                               {"QT_QPA_PLATFORM", "xcb"},
-                                               {"SDL_AUDIODRIVER", "dummy"},
-                                               {"XDG_RUNTIME_DIR", dir_ / "run"}});
+    std::map<std::string, std::string> all{{"DISPLAY", display},
+                                           {"QT_QPA_PLATFORM", "xcb"},
+                                           {"SDL_AUDIODRIVER", "dummy"},
+                                           {"XDG_RUNTIME_DIR", dir_ / "run"}};
+    for (const auto& [name, value] : env) all[name] = value;
+    vxtest::Child child = vxtest::Spawn(argv, all);
     return ShowProcess(child.pid);
 }
 

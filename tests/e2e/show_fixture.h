@@ -56,8 +56,10 @@ public:
     void WriteIni(const std::map<std::string, std::string>& keys);
     // The value of a key of the INI file, empty when absent.
     std::string IniValue(const std::string& key) const;
-    // Runs the copy with the arguments on the display (xcb platform, its own runtime folder).
-    ShowProcess Start(const std::string& display, const std::vector<std::string>& args);
+    // Runs the copy with the arguments on the display (xcb platform, its own runtime folder,
+    // SDL's dummy audio), with the environment variables given added or replacing those.
+    ShowProcess Start(const std::string& display, const std::vector<std::string>& args,
+                      const std::map<std::string, std::string>& env = {});
 
 private:
     vxtest::TempDir dir_;
