@@ -194,6 +194,7 @@ TEST_F(PictureFiles, BrokenRunsAreRefused) {
         {"delta cut short", TwoColourBmp(4, 4, 8, 1, Bytes({0, 2, 1}))},
         {"RLE4 with 8 bits a pixel", TwoColourBmp(4, 4, 8, 2, Bytes({0, 1}))},
         {"top-down runs", TwoColourBmp(4, -4, 8, 1, Bytes({0, 1}))},
+        {"size past any memory", TwoColourBmp(0x40000000, 0x40000000, 8, 1, Bytes({0, 1}))},
     };
     for (const Case& c : cases) {
         std::string path = Write("case.bmp", c.bytes);

@@ -117,7 +117,7 @@ bool DecodeRunLengthBmp(int fd, off_t size, long long maxBytes, QImage& out) {
     uint32_t compression = Le(head + 30, 4);
     bool bitsMatch = (compression == kRle8 && bits == 8) || (compression == kRle4 && bits == 4);
     // Run-length data runs bottom-up only, so a negative height is broken too.
-    if (!bitsMatch || width <= 0 || height <= 0 || width * height * 4 > maxBytes ||
+    if (!bitsMatch || width <= 0 || height <= 0 || width > maxBytes / 4 / height ||
         offset >= bytes.size() || headerSize > bytes.size())
         return false;
     std::vector<QRgb> colours;
