@@ -4,6 +4,7 @@
 
 #include "fuzz_support.h"
 #include "platform/mci.h"
+#include "platform/messages.h"
 
 namespace mci = platform::mci;
 
@@ -27,5 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     mci::SendString("close all", nullptr, 0, nullptr);
     mci::InstallRecorder(nullptr);
+    // Notices of "play ... notify" wait in the queue; nobody takes them here.
+    platform::messages::Clear();
     return 0;
 }
