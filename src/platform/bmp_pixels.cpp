@@ -6,18 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/byte_order.h"
+
 namespace platform::picture {
 namespace {
 
 constexpr uint32_t kRle8 = 1;
 constexpr uint32_t kRle4 = 2;
 constexpr QRgb kBlack = 0xFF000000;
-
-uint32_t Le(const unsigned char* at, int bytes) {
-    uint32_t value = 0;
-    for (int i = bytes - 1; i >= 0; --i) value = (value << 8) | at[i];
-    return value;
-}
 
 bool ReadWhole(int fd, off_t size, std::string& bytes) {
     bytes.resize(static_cast<size_t>(size));
@@ -50,7 +46,7 @@ struct RunTarget {
 // The colour table after the header: blue, green, red, reserved per entry.
 bool ReadColours(const std::string& bytes, uint32_t headerSize, uint32_t bits,
                  std::vector<QRgb>& colours) {
-    uint32_t count = Le(reinterpret_cast<const unsigned char*>(bytes.data()) + 46, 4);
+    uint32_t count = LittleEndian(reinterpret_cast<const unsigned char*>(bytes.data()) + 46, 4);
     if (count == 0 || count > (1u << bits)) count = 1u << bits;
     size_t at = 14 + static_cast<size_t>(headerSize);
     if (at + 4 * static_cast<size_t>(count) > bytes.size()) return false;
@@ -100,8 +96,8 @@ bool PlayRuns(const std::string& bytes, size_t at, uint32_t bits, RunTarget& tar
 }  // namespace
 
 bool IsRunLengthBmp(const unsigned char* head, size_t n) {
-    if (n < 34 || head[0] != 'B' || head[1] != 'M' || Le(head + 14, 4) < 40) return false;
-    uint32_t compression = Le(head + 30, 4);
+    if (n < 34 || head[0] != 'B' || head[1] != 'M' || LittleEndian(head + 14, 4) < 40) return false;
+    uint32_t compression = LittleEndian(head + 30, 4);
     return compression == kRle8 || compression == kRle4;
 }
 
@@ -109,12 +105,12 @@ bool DecodeRunLengthBmp(int fd, off_t size, long long maxBytes, QImage& out) {
     std::string bytes;
     if (size < 54 || !ReadWhole(fd, size, bytes)) return false;
     const auto* head = reinterpret_cast<const unsigned char*>(bytes.data());
-    uint32_t offset = Le(head + 10, 4);
-    uint32_t headerSize = Le(head + 14, 4);
-    long long width = static_cast<int32_t>(Le(head + 18, 4));
-    long long height = static_cast<int32_t>(Le(head + 22, 4));
-    uint32_t bits = Le(head + 28, 2);
-    uint32_t compression = Le(head + 30, 4);
+    uint32_t offset = LittleEndian(head + 10, 4);
+    uint32_t headerSize = LittleEndian(head + 14, 4);
+    long long width = static_cast<int32_t>(LittleEndian(head + 18, 4));
+    long long height = static_cast<int32_t>(LittleEndian(head + 22, 4));
+    uint32_t bits = LittleEndian(head + 28, 2);
+    uint32_t compression = LittleEndian(head + 30, 4);
     bool bitsMatch = (compression == kRle8 && bits == 8) || (compression == kRle4 && bits == 4);
     // Run-length data runs bottom-up only, so a negative height is broken too.
     if (!bitsMatch || width <= 0 || height <= 0 || width > maxBytes / 4 / height ||

@@ -15,6 +15,7 @@
 #include <new>
 
 #include "platform/bmp_pixels.h"
+#include "platform/byte_order.h"
 #include "platform/files.h"
 #include "platform/gdi_objects.h"
 #include "platform/jpeg_structure.h"
@@ -61,9 +62,7 @@ Head ReadHead(const File& file) {
 }
 
 uint32_t Le(const Head& head, size_t at, int size) {
-    uint32_t value = 0;
-    for (int i = size - 1; i >= 0; --i) value = (value << 8) | head.bytes[at + i];
-    return value;
+    return LittleEndian(head.bytes + at, size);
 }
 
 // An uncompressed bitmap holds all its rows; one cut short would be shown with whatever memory

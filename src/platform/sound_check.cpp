@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/byte_order.h"
+
 namespace platform::mci {
 namespace {
 
@@ -19,18 +21,6 @@ struct SoundFile {
     }
 };
 
-uint32_t Le(const unsigned char* at, int bytes) {
-    uint32_t value = 0;
-    for (int i = bytes - 1; i >= 0; --i) value = (value << 8) | at[i];
-    return value;
-}
-
-uint32_t Be(const unsigned char* at, int bytes) {
-    uint32_t value = 0;
-    for (int i = 0; i < bytes; ++i) value = (value << 8) | at[i];
-    return value;
-}
-
 // Walks the RIFF chunks from `at` to the end of the file. The format chunk must give channels,
 // a rate and a block alignment (each divides somewhere in the decoder); the data chunk must
 // lie within the file.
@@ -40,11 +30,13 @@ bool WavSound(const SoundFile& file) {
     for (off_t at = 12; at + 8 <= file.size;) {
         unsigned char chunk[8];
         if (!file.Read(at, chunk, sizeof chunk)) return false;
-        off_t length = Le(chunk + 4, 4);
+        off_t length = LittleEndian(chunk + 4, 4);
         if (std::memcmp(chunk, "fmt ", 4) == 0) {
             unsigned char fmt[14];
             if (length < 14 || !file.Read(at + 8, fmt, sizeof fmt)) return false;
-            if (Le(fmt + 2, 2) == 0 || Le(fmt + 4, 4) == 0 || Le(fmt + 12, 2) == 0) return false;
+            if (LittleEndian(fmt + 2, 2) == 0 || LittleEndian(fmt + 4, 4) == 0 ||
+                LittleEndian(fmt + 12, 2) == 0)
+                return false;
             format = true;
         } else if (std::memcmp(chunk, "data", 4) == 0) {
             if (at + 8 + length > file.size) return false;
@@ -60,14 +52,14 @@ bool WavSound(const SoundFile& file) {
 bool SmfSound(const SoundFile& file, off_t at) {
     unsigned char header[14];
     if (!file.Read(at, header, sizeof header) || std::memcmp(header, "MThd", 4) != 0) return false;
-    off_t headerLength = Be(header + 4, 4);
-    if (headerLength < 6 || Be(header + 12, 2) == 0) return false;
-    int tracks = static_cast<int>(Be(header + 10, 2));
+    off_t headerLength = BigEndian(header + 4, 4);
+    if (headerLength < 6 || BigEndian(header + 12, 2) == 0) return false;
+    int tracks = static_cast<int>(BigEndian(header + 10, 2));
     at += 8 + headerLength;
     for (int i = 0; i < tracks; ++i) {
         unsigned char chunk[8];
         if (!file.Read(at, chunk, sizeof chunk)) return false;
-        off_t length = Be(chunk + 4, 4);
+        off_t length = BigEndian(chunk + 4, 4);
         if (at + 8 + length > file.size) return false;
         at += 8 + length;
     }
@@ -79,7 +71,7 @@ bool RmidSound(const SoundFile& file) {
     for (off_t at = 12; at + 8 <= file.size;) {
         unsigned char chunk[8];
         if (!file.Read(at, chunk, sizeof chunk)) return false;
-        off_t length = Le(chunk + 4, 4);
+        off_t length = LittleEndian(chunk + 4, 4);
         if (std::memcmp(chunk, "data", 4) == 0) return SmfSound(file, at + 8);
         at += 8 + length + (length & 1);
     }
