@@ -22,6 +22,16 @@ bool MarkerCode(FileReader& reader, unsigned char& code) {
     return true;
 }
 
+// The code of the next marker between segments. Stray bytes before it are passed over, as the
+// decoder passes over them (with a warning) too.
+bool NextMarker(FileReader& reader, unsigned char& code) {
+    unsigned char byte = 0;
+    do {
+        if (!reader.Byte(byte)) return false;
+    } while (byte != 0xFF);
+    return MarkerCode(reader, code);
+}
+
 // Passes over entropy-coded data up to the next marker and reads that marker's code. Inside
 // the data a 0xFF is followed by a stuffed 0x00 or by a restart marker.
 bool SkipScanData(FileReader& reader, unsigned char& code) {
@@ -42,7 +52,7 @@ bool JpegWhole(int fd, off_t size) {
     unsigned char code = 0;
     if (!reader.Byte(byte) || byte != 0xFF || !reader.Byte(code) || code != kSoi) return false;
     bool scanned = false;
-    if (!reader.Byte(byte) || byte != 0xFF || !MarkerCode(reader, code)) return false;
+    if (!NextMarker(reader, code)) return false;
     for (;;) {
         if (code == kEoi) return scanned;
         if (!Standalone(code)) {
@@ -57,7 +67,7 @@ bool JpegWhole(int fd, off_t size) {
             if (!SkipScanData(reader, code)) return false;
             continue;
         }
-        if (!reader.Byte(byte) || byte != 0xFF || !MarkerCode(reader, code)) return false;
+        if (!NextMarker(reader, code)) return false;
     }
 }
 

@@ -66,6 +66,19 @@ struct Job {
     FileStamp stamp;
 };
 
+// The workers still running, abandoned ones included. Made once and never freed: a worker
+// stuck in a read may outlive every other object of the program.
+struct Workers {
+    std::mutex lock;
+    std::condition_variable changed;
+    int running = 0;
+};
+
+Workers& LiveWorkers() {
+    static auto* workers = new Workers();
+    return *workers;
+}
+
 void Run(const std::shared_ptr<Job>& job, const std::string& path, const SizeForPicture& sizeFor) {
     Picture* picture = nullptr;
     try {
@@ -83,6 +96,15 @@ void Run(const std::shared_ptr<Job>& job, const std::string& path, const SizeFor
     job->finished.notify_all();
 }
 
+// A worker's thread body: the job, then its leave from the count.
+void Work(std::shared_ptr<Job> job, std::string path, SizeForPicture sizeFor) {
+    Run(job, path, sizeFor);
+    Workers& workers = LiveWorkers();
+    std::lock_guard<std::mutex> hold(workers.lock);
+    --workers.running;
+    workers.changed.notify_all();
+}
+
 // Waits for the job until it is done (true) or input waits in the queue (false).
 bool WaitFor(Job& job) {
     for (;;) {
@@ -90,6 +112,20 @@ bool WaitFor(Job& job) {
             std::unique_lock<std::mutex> hold(job.lock);
             if (job.finished.wait_for(hold, std::chrono::milliseconds(20),
                                       [&job] { return job.done; }))
+                return true;
+        }
+        if (messages::InputWaiting()) return false;
+    }
+}
+
+// Waits until no worker runs (true) or input waits in the queue (false).
+bool WaitForWorkers() {
+    Workers& workers = LiveWorkers();
+    for (;;) {
+        {
+            std::unique_lock<std::mutex> hold(workers.lock);
+            if (workers.changed.wait_for(hold, std::chrono::milliseconds(20),
+                                         [&workers] { return workers.running == 0; }))
                 return true;
         }
         if (messages::InputWaiting()) return false;
@@ -107,20 +143,19 @@ void Abandon(Job& job) {
     }
 }
 
-// The one prefetch in flight or done. At exit a job still running is given a moment and then
-// left behind, so a stuck read never holds up the end of the program.
+// The one prefetch in flight or done. At exit the workers still running are given a moment to
+// finish (a decode must not run on while the libraries it uses are unloaded) and then left
+// behind, so a stuck read never holds up the end of the program.
 struct PrefetchSlot {
     std::mutex lock;
     std::string path;
     std::shared_ptr<Job> job;
     ~PrefetchSlot() {
-        if (job == nullptr) return;
-        {
-            std::unique_lock<std::mutex> hold(job->lock);
-            job->finished.wait_for(hold, std::chrono::milliseconds(300),
-                                   [this] { return job->done; });
-        }
         Drop();
+        Workers& workers = LiveWorkers();
+        std::unique_lock<std::mutex> hold(workers.lock);
+        workers.changed.wait_for(hold, std::chrono::milliseconds(500),
+                                 [&workers] { return workers.running == 0; });
     }
     void Drop() {
         if (job != nullptr) Abandon(*job);
@@ -141,8 +176,9 @@ void Prefetch(const std::string& path, SizeForPicture sizeFor) {
     PrefetchSlot& slot = Slot();
     std::lock_guard<std::mutex> hold(slot.lock);
     // The previous job ends first, so two large decodes never hold memory at once.
-    // Input cut the wait short: no new job, so the show ends without one more read.
-    if (slot.job != nullptr && !WaitFor(*slot.job)) {
+    // Every earlier worker ends first (abandoned ones too), so two decodes never hold memory
+    // at once. Input cut the wait short: no new job, so the show ends without one more read.
+    if (!WaitForWorkers()) {
         slot.Drop();
         return;
     }
@@ -151,8 +187,11 @@ void Prefetch(const std::string& path, SizeForPicture sizeFor) {
     // Stamped now: a file changed from here on no longer matches, whenever the worker reads it.
     job->stamp = StampOf(path);
     if (!job->stamp.ok) return;
+    Workers& workers = LiveWorkers();
     try {
-        std::thread(Run, job, path, std::move(sizeFor)).detach();
+        std::lock_guard<std::mutex> count(workers.lock);
+        std::thread(Work, job, path, std::move(sizeFor)).detach();
+        ++workers.running;
     } catch (const std::system_error&) {
         return;  // no thread to be had: the show reads the file in its own turn
     }
