@@ -112,6 +112,8 @@ TEST_F(PictureFiles, JpegIsJudgedWholeByItsStructure) {
         {"followed by zeros", jpeg + std::string(300 * 1024, '\0'), 1},
         {"progressive followed by a video", progressive + VideoTrailer(4096), 1},
         {"with a thumbnail, followed by a video", thumbnailed + VideoTrailer(4096), 1},
+        {"stray bytes before a segment", jpeg.substr(0, 2) + std::string(3, '\0') + jpeg.substr(2),
+         1},
         {"scan cut in half", jpeg.substr(0, jpeg.size() - 200), 0},
         {"end marker missing", jpeg.substr(0, jpeg.size() - 2), 0},
         {"progressive cut between scans", progressive.substr(0, progressive.size() * 2 / 3), 0},
