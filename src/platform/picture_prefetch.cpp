@@ -105,31 +105,27 @@ void Work(std::shared_ptr<Job> job, std::string path, SizeForPicture sizeFor) {
     workers.changed.notify_all();
 }
 
-// Waits for the job until it is done (true) or input waits in the queue (false).
-bool WaitFor(Job& job) {
+// Waits on the condition until `ready` holds (true) or input waits in the queue (false).
+template <typename Ready>
+bool WaitOrInput(std::mutex& lock, std::condition_variable& changed, Ready ready) {
     for (;;) {
         {
-            std::unique_lock<std::mutex> hold(job.lock);
-            if (job.finished.wait_for(hold, std::chrono::milliseconds(20),
-                                      [&job] { return job.done; }))
-                return true;
+            std::unique_lock<std::mutex> hold(lock);
+            if (changed.wait_for(hold, std::chrono::milliseconds(20), ready)) return true;
         }
         if (messages::InputWaiting()) return false;
     }
 }
 
+// Waits for the job until it is done (true) or input waits in the queue (false).
+bool WaitFor(Job& job) {
+    return WaitOrInput(job.lock, job.finished, [&job] { return job.done; });
+}
+
 // Waits until no worker runs (true) or input waits in the queue (false).
 bool WaitForWorkers() {
     Workers& workers = LiveWorkers();
-    for (;;) {
-        {
-            std::unique_lock<std::mutex> hold(workers.lock);
-            if (workers.changed.wait_for(hold, std::chrono::milliseconds(20),
-                                         [&workers] { return workers.running == 0; }))
-                return true;
-        }
-        if (messages::InputWaiting()) return false;
-    }
+    return WaitOrInput(workers.lock, workers.changed, [&workers] { return workers.running == 0; });
 }
 
 // Gives the job up: its picture is freed now, or by the worker when it finishes.
