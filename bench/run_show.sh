@@ -6,7 +6,9 @@
 #   - start to first picture on screen: a 6000 x 4000 JPEG first; a tree of 20,000 files in
 #     200 folders
 #   - how long a picture stays fully on screen with CHANGE_SECOND 5, DRAW_SPEED 2 (24 MP photos)
-# Fixtures are made once under build/bench-show-cache/.
+#   - peak memory of a show of one 8000 x 8000 24-bit BMP (192 MB) against the idle show's
+# `bench/run_show.sh --huge-bmp` measures the last alone. Fixtures are made once under
+# build/bench-show-cache/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -56,6 +58,22 @@ make_fixtures() {
   touch "$cache/done"
 }
 make_fixtures
+
+# One 8000 x 8000 24-bit BMP (192 MB), made apart from the others: it is large.
+make_huge_bmp() {
+  [ -f "$cache/huge/huge.bmp" ] && return
+  mkdir -p "$cache/huge"
+  python3 - "$cache/huge/huge.bmp" <<'EOF'
+import struct, sys
+w = h = 8000
+row = bytes([40, 160, 220]) * w  # 24000 bytes: a multiple of 4, no padding
+with open(sys.argv[1], "wb") as f:
+    f.write(b"BM" + struct.pack("<IHHI", 54 + len(row) * h, 0, 0, 54))
+    f.write(struct.pack("<IiiHHIIiiII", 40, w, h, 1, 24, 0, len(row) * h, 2835, 2835, 0, 0))
+    for _ in range(h):
+        f.write(row)
+EOF
+}
 
 # --- the X server and the program's folder --------------------------------------------------
 work=$(mktemp -d /tmp/vx-bench-show.XXXXXX)
@@ -128,6 +146,34 @@ median() { sort -n | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
 
 echo "Xvfb $DISPLAY 1920x1080x24; $(nproc) cores; $RUNS runs where a median is given."
 
+# --- peak memory of one 8000 x 8000 BMP -----------------------------------------------------
+# The show of the huge picture changes every second, so it is loaded, prefetched and loaded
+# again; the idle show holds the 640 x 480 BMP alone. Both in the classic frame (SHARP=0).
+huge_bmp_memory() {
+  make_huge_bmp
+  local idle huge
+  write_ini "$cache/vga" "CHANGE_SECOND=1" "EFFECT=0"
+  printf '[DISPLAY]\nSHARP=0\n' >>"$ini"
+  start_show
+  wait_pos 0 20
+  sleep 4
+  idle=$(awk '/VmHWM/ {print $2}' "/proc/$show_pid/status")
+  stop_show
+  write_ini "$cache/huge" "CHANGE_SECOND=1" "EFFECT=0"
+  printf '[DISPLAY]\nSHARP=0\n' >>"$ini"
+  start_show
+  wait_pos 0 60
+  sleep 4 # a few changes: each a prefetch and a load of the same file
+  huge=$(awk '/VmHWM/ {print $2}' "/proc/$show_pid/status")
+  stop_show
+  echo "Peak memory, one 8000x8000 24-bit BMP: $((huge / 1024)) MB; idle show: $((idle / 1024)) MB;" \
+    "difference $(((huge - idle) / 1024)) MB (target at most 270 MB)"
+}
+if [ "${1:-}" = "--huge-bmp" ]; then
+  huge_bmp_memory
+  exit 0
+fi
+
 # --- CPU while a picture is held ------------------------------------------------------------
 write_ini "$cache/large-first" "CHANGE_SECOND=3600" "EFFECT=0"
 start_show
@@ -180,6 +226,8 @@ first_picture() {
 }
 echo "Start to first picture, a 6000x4000 JPEG first: $(first_picture "$cache/large-first") ms (target below 250 ms)"
 echo "Start to first picture, 20,000 files in 200 folders: $(first_picture "$cache/tree" "PICTURE_LOWER_FOLDER=1" "MAX_SEARCH_FILE_NUM=20000") ms (target below 100 ms)"
+
+huge_bmp_memory
 
 # --- how long a picture stays fully on screen -----------------------------------------------
 write_ini "$cache/photos" "CHANGE_SECOND=5" "EFFECT=0" "DRAW_SPEED=2" "PRINT_FILENAME=0"
