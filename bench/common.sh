@@ -15,5 +15,5 @@ median() { sort -n | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
 # there is none). bench/report.py orders the rows by KEY and adds the ratio and the target.
 row() {
   printf '%s\t%s\t%s\t%s\t%s\t%s\n' "$@" >>"${VX_BENCH_ROWS:-build/bench/rows.tsv}"
-  echo "$2: ours $5 $6, $3 $4 $6"
+  if [ "$4" = - ]; then echo "$2: ours $5 $6"; else echo "$2: ours $5 $6, $3 $4 $6"; fi
 }
