@@ -74,7 +74,7 @@ wait_pos() {
 }
 
 # CPU time of all the threads of process $1, in nanoseconds.
-cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{sum += $1} END {print sum}'; }
+cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{sum += $1} END {printf "%.0f\n", sum}'; }
 
 # CPU of the running program over $1 seconds, in percent of one core.
 cpu_percent() {
@@ -84,7 +84,7 @@ cpu_percent() {
   sleep "$1"
   after=$(cpu_ns "$pid")
   t1=$(date +%s%N)
-  awk -v c=$((after - before)) -v t=$((t1 - t0)) 'BEGIN {printf "%.2f\n", 100 * c / t}'
+  awk -v c="$after" -v c0="$before" -v t="$t1" -v t0="$t0" 'BEGIN {printf "%.2f\n", 100 * (c - c0) / (t - t0)}'
 }
 
 peak_mb() { awk '/VmHWM/ {printf "%.0f\n", $2 / 1024}' "/proc/$pid/status"; }
@@ -113,7 +113,10 @@ in_turn() {
   for _ in $(seq "$n"); do echo "$("$@" ours) $("$@" feh)"; done
 }
 # The medians of the two columns of in_turn.
-medians() { tee "$work/pairs" >/dev/null; echo "$(cut -d' ' -f1 "$work/pairs" | median) $(cut -d' ' -f2 "$work/pairs" | median)"; }
+medians() {
+  cat >"$work/pairs"
+  echo "$(cut -d' ' -f1 "$work/pairs" | median) $(cut -d' ' -f2 "$work/pairs" | median)"
+}
 
 start_xvfb 1920x1080
 echo "Xvfb $DISPLAY 1920x1080x24; $(nproc) cores; $runs rounds where a median is given."
