@@ -43,7 +43,7 @@ start_xvfb() {
   rm -f "$work/display"
   Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp -noreset 3>"$work/display" >/dev/null 2>&1 &
   xvfb_pid=$!
-  for _ in $(seq 150); do grep -q '^[0-9]\+$' "$work/display" && break; sleep 0.1; done
+  for _ in $(seq 150); do grep -qs '^[0-9]\+$' "$work/display" && break; sleep 0.1; done
   grep -q '^[0-9]\+$' "$work/display" || { echo "Xvfb did not start"; exit 1; }
   export DISPLAY=":$(head -n1 "$work/display")"
 }
@@ -223,7 +223,7 @@ row first_tree "Start to first picture, 20,000 files in 200 folders" feh "$their
 
 # --- how long a picture stays fully on screen -----------------------------------------------
 write_ini "$fixtures/photos" "CHANGE_SECOND=5" "EFFECT=0" "DRAW_SPEED=2" "PRINT_FILENAME=0"
-"$probe" changes "$(by_mode 12 22)" "$program" /s 2>/dev/null >"$work/changes" || true
+"$probe" changes "$(by_mode 12 17)" "$program" /s 2>/dev/null >"$work/changes" || true
 hold=$(python3 - "$work/changes" <<'PY'
 import statistics, sys
 marks = [float(l) for l in open(sys.argv[1]) if l.strip() and l.strip() != "none"]
