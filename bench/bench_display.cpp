@@ -1,6 +1,9 @@
 // Picture loading into a 640 x 480 slot and the present of one full-screen frame.
 //   bench_display --make-fixtures DIR   writes the pictures (large.jpg 6000x4000, hd.jpg,
 //                                       vga.bmp; picture.gif when ImageMagick is there)
+//   bench_display --make-picture FILE W H SEED
+//                                       writes one photo-like picture, its kind from the name
+//                                       (the show benchmark's picture set is made with it)
 //   bench_display --load-once FILE      loads one picture in a fresh process and prints the
 //                                       peak resident memory before and after
 //   bench_display [benchmark flags]     the benchmarks, over the pictures in $VX_BENCH_DIR (made
@@ -28,16 +31,19 @@
 
 namespace {
 
-// A photo-like picture: smooth gradients with fine noise, so it compresses like a real one.
-QImage PhotoLike(int width, int height) {
+// A photo-like picture: smooth gradients with fine noise, so it compresses like a real one. The
+// seed also shifts the colours, so pictures of one set differ on screen.
+QImage PhotoLike(int width, int height, unsigned seed = 1) {
     QImage image(width, height, QImage::Format_RGB32);
-    std::mt19937 generator(1);
+    std::mt19937 generator(seed);
+    const int shift = static_cast<int>(seed * 40);
     for (int y = 0; y < height; ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < width; ++x) {
             int noise = static_cast<int>(generator() % 24);
-            line[x] = qRgb((x * 255 / width + noise) & 0xFF, (y * 255 / height + noise) & 0xFF,
-                           ((x + y) * 127 / (width + height) + noise) & 0xFF);
+            line[x] =
+                qRgb((x * 255 / width + noise + shift) & 0xFF, (y * 255 / height + noise) & 0xFF,
+                     ((x + y) * 127 / (width + height) + noise + shift / 2) & 0xFF);
         }
     }
     return image;
@@ -163,6 +169,12 @@ int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "--make-fixtures") == 0) {
         platform::qt::EnsureApplication();
         return MakeFixtures(argv[2]);
+    }
+    if (argc == 6 && std::strcmp(argv[1], "--make-picture") == 0) {
+        platform::qt::EnsureApplication();
+        QImage image = PhotoLike(std::atoi(argv[3]), std::atoi(argv[4]),
+                                 static_cast<unsigned>(std::atoi(argv[5])));
+        return image.save(QString::fromLocal8Bit(argv[2]), nullptr, 90) ? 0 : 1;
     }
     if (argc == 3 && std::strcmp(argv[1], "--load-once") == 0) return LoadOnce(argv[2]);
     benchmark::Initialize(&argc, argv);

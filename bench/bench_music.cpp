@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -25,20 +26,34 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-// One folder per source kind, made once.
+// One folder per source kind. Pieces of 5 s, long enough that none ends while it is measured.
+void MakeFixtures(const fs::path& root) {
+    for (const char* name : {"a", "b"}) {
+        vxtest::WriteToneWav((root / "wav" / name).string() + ".wav", 5.0);
+        vxtest::WriteOneNoteMidi((root / "mid" / name).string() + ".mid", 5.0);
+        vxtest::WriteToneMp3((root / "mp3" / name).string() + ".mp3", 5.0);
+    }
+    vxtest::WriteCdImage((root / "cd").string(), {375, 375});
+}
+
+// The fixtures in $VX_BENCH_DIR/music (made there by bench/make_fixtures.sh), else made in a
+// temporary folder for this run.
 struct Fixtures {
     fs::path root;
+    bool bOwned = false;
     Fixtures() {
-        root = fs::temp_directory_path() / ("vx-bench-music-" + std::to_string(getpid()));
-        // Pieces of 5 s, long enough that none ends while it is measured.
-        for (const char* name : {"a", "b"}) {
-            vxtest::WriteToneWav((root / "wav" / name).string() + ".wav", 5.0);
-            vxtest::WriteOneNoteMidi((root / "mid" / name).string() + ".mid", 5.0);
-            vxtest::WriteToneMp3((root / "mp3" / name).string() + ".mp3", 5.0);
+        const char* lpszDir = std::getenv("VX_BENCH_DIR");
+        if (lpszDir != nullptr && lpszDir[0] != '\0') {
+            root = fs::path(lpszDir) / "music";
+            return;
         }
-        vxtest::WriteCdImage((root / "cd").string(), {375, 375});
+        root = fs::temp_directory_path() / ("vx-bench-music-" + std::to_string(getpid()));
+        bOwned = true;
+        MakeFixtures(root);
     }
-    ~Fixtures() { fs::remove_all(root); }
+    ~Fixtures() {
+        if (bOwned) fs::remove_all(root);
+    }
 };
 
 Fixtures& Fx() {
@@ -130,6 +145,10 @@ void Register() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--make-fixtures") == 0) {
+        MakeFixtures(argv[2]);
+        return 0;
+    }
     setenv("SDL_AUDIODRIVER",
            std::getenv("SDL_AUDIODRIVER") ? std::getenv("SDL_AUDIODRIVER") : "dummy", 1);
     Register();

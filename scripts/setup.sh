@@ -1,21 +1,11 @@
 #!/usr/bin/env bash
-# Installs the missing Debian packages (apt-get update only when something is missing) and
-# builds the program into build/. With --asan it also builds the sanitizer build into
-# build-asan/; with --werror both treat warnings as errors.
+# Installs the missing Debian packages of scripts/packages.txt and builds the program into
+# build/. With --asan it also builds the sanitizer build into build-asan/; with --werror both
+# treat warnings as errors.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-mapfile -t wanted < <(grep -v -E '^\s*(#|$)' scripts/packages.txt)
-missing=()
-for pkg in "${wanted[@]}"; do
-  dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || missing+=("$pkg")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing: ${missing[*]}"
-  SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO="sudo"
-  $SUDO apt-get update -q
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q "${missing[@]}"
-fi
+scripts/install_packages.sh scripts/packages.txt
 
 asan=0; werror=OFF
 for arg in "$@"; do

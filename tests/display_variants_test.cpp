@@ -126,8 +126,8 @@ TEST_F(DisplayTest, WholeFileReadFailsOnMissingFilesAndFolders) {
     HGLOBAL hGlobal = nullptr;
     std::string path = Write("data.bin", std::string(100000, 'x'));
     ASSERT_EQ(LoadFileToHGlobal(path.c_str(), &hGlobal), 1);
-    EXPECT_EQ(hGlobal->size(), 100000u);
-    delete hGlobal;
+    EXPECT_EQ(platform::picture::FileSize(hGlobal), 100000);
+    platform::picture::CloseFile(hGlobal);
     EXPECT_EQ(LoadFileToHGlobal((dir / "none").c_str(), &hGlobal), 0);
     EXPECT_EQ(hGlobal, nullptr);
     EXPECT_EQ(LoadFileToHGlobal(dir.path().c_str(), &hGlobal), 0);

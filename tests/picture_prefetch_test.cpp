@@ -2,9 +2,12 @@
 // while the file is still the one that was read; otherwise the caller reads the file itself.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
+#include <mutex>
 #include <string>
 
+#include "platform/messages.h"
 #include "platform/picture.h"
 #include "support/pictures.h"
 #include "support/test_support.h"
@@ -81,6 +84,36 @@ TEST(PicturePrefetch, AFileThatIsNoPictureIsNotHandedOver) {
     vxtest::WriteFile(dir / "broken.jpg", "not a picture at all");
     picture::Prefetch(dir / "broken.jpg", HalfSize);
     EXPECT_EQ(picture::TakePrefetched(dir / "broken.jpg"), nullptr);
+}
+
+// A worker held up (here in the size callback, as a read of a disk that stopped answering
+// would be) does not hold the show: input in the queue ends the wait, and the picture is not
+// read again by the caller.
+TEST(PicturePrefetch, InputEndsTheWaitForAWorkerThatIsHeldUp) {
+    vxtest::TempDir dir;
+    vxtest::WriteFile(dir / "a.bmp", vxtest::SolidBmp(20, 10, {255, 0, 0}));
+    platform::messages::Clear();
+    std::mutex gate;
+    std::unique_lock<std::mutex> closed(gate);
+    std::atomic<bool> reached{false};
+    picture::Prefetch(dir / "a.bmp", [&](int w, int h, int& width, int& height) {
+        reached = true;
+        std::lock_guard<std::mutex> wait(gate);
+        HalfSize(w, h, width, height);
+    });
+    ASSERT_TRUE(vxtest::WaitUntil([&] { return reached.load(); }));
+    platform::messages::Post(nullptr, platform::WM_KEYDOWN, 0x20, 0);
+    bool gaveUp = false;
+    EXPECT_EQ(picture::TakePrefetched(dir / "a.bmp", &gaveUp), nullptr);
+    EXPECT_TRUE(gaveUp);
+    closed.unlock();
+    platform::messages::Clear();
+    // The abandoned worker frees its own picture; a new prefetch works as before.
+    picture::Prefetch(dir / "a.bmp", HalfSize);
+    picture::Picture* taken = picture::TakePrefetched(dir / "a.bmp", &gaveUp);
+    EXPECT_NE(taken, nullptr);
+    EXPECT_FALSE(gaveUp);
+    picture::Release(taken);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "display/slideshow.h"
 
 #include <fcntl.h>
+#include <sys/fanotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -478,32 +479,35 @@ TEST_F(SlideshowTest, AdvanceWrapsToTheStartAndRecordsThePosition) {
 // lets the test look at the INI file at that very moment.
 TEST_F(SlideshowTest, PositionIsRecordedBeforeThePictureIsRead) {
     StartDisplay();
-    SetPictures(
-        {{"a.bmp", vxtest::SolidBmp(32, 32, kRed)}, {"b.bmp", vxtest::SolidBmp(32, 32, kRed)}});
-    std::string fifo = dir / "c.jpg";
-    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    paths.push_back(fifo);
-    SetPicturePaths();
+    SetPictures({{"a.bmp", vxtest::SolidBmp(32, 32, kRed)},
+                 {"b.bmp", vxtest::SolidBmp(32, 32, kRed)},
+                 {"c.jpg", "not a picture"}});
     lpVInfo->nPicturePos = 1;
     lpVInfo->nEffect = 0;
-
+    // The open of c.jpg is held until this test has looked at the INI file: a permission
+    // event makes the opener wait for the answer.
+    int watch = fanotify_init(FAN_CLASS_CONTENT | FAN_CLOEXEC | FAN_NONBLOCK, O_RDONLY);
+    if (watch < 0 ||
+        fanotify_mark(watch, FAN_MARK_ADD, FAN_OPEN_PERM, AT_FDCWD, (dir / "c.jpg").c_str()) != 0) {
+        if (watch >= 0) ::close(watch);
+        GTEST_SKIP() << "no fanotify permission events here";
+    }
     std::atomic<int> seenAtOpen{-100};
     std::thread reader([&] {
-        int fd = -1;
-        // A writer's non-blocking open succeeds only once the step has the FIFO open for reading.
-        vxtest::WaitUntil([&] {
-            fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-            return fd >= 0;
-        });
-        if (fd < 0) return;
+        fanotify_event_metadata event{};
+        vxtest::WaitUntil([&] { return ::read(watch, &event, sizeof event) == sizeof event; });
+        if (event.fd < 0) return;
         seenAtOpen = IniPos();
-        ::close(fd);
+        fanotify_response answer{event.fd, FAN_ALLOW};
+        EXPECT_EQ(::write(watch, &answer, sizeof answer), static_cast<ssize_t>(sizeof answer));
+        ::close(event.fd);
     });
     Turn();
     reader.join();
+    ::close(watch);
     EXPECT_EQ(seenAtOpen.load(), 2);
     EXPECT_EQ(lpVInfo->nPicturePos, 2);
-    EXPECT_EQ(lpVInfo->bWaiting, 0) << "a FIFO is no picture";
+    EXPECT_EQ(lpVInfo->bWaiting, 0) << "c.jpg is no picture";
 }
 
 TEST(IdleFade, GreyRisesToWhiteAndFallsBackOneLevelPerTurn) {

@@ -73,18 +73,14 @@ bool ValidSlot(int n) {
 }  // namespace
 
 int LoadFileToHGlobal(const char* lpszFileName, HGLOBAL* lphGlobal) {
-    *lphGlobal = new std::string();
-    if (lpszFileName != nullptr && picture::ReadFileExactly(lpszFileName, **lphGlobal)) return 1;
-    delete *lphGlobal;
-    *lphGlobal = nullptr;
-    return 0;
+    *lphGlobal = lpszFileName != nullptr ? picture::OpenFile(lpszFileName) : nullptr;
+    return *lphGlobal != nullptr ? 1 : 0;
 }
 
 int LoadPictureFromFile(const char* lpszFileName, picture::Picture** lplpPicture) {
     HGLOBAL hGlobal = nullptr;
     if (!LoadFileToHGlobal(lpszFileName, &hGlobal)) return 0;
-    picture::Picture* lpPicture = picture::Open(std::move(*hGlobal));
-    delete hGlobal;
+    picture::Picture* lpPicture = picture::Open(hGlobal);
     if (lpPicture == nullptr) return 0;
     picture::Release(*lplpPicture);
     *lplpPicture = lpPicture;
@@ -95,8 +91,12 @@ int DDLoadPicture(HWND hWnd, int n, const char* lpszFileName, int* lpX, int* lpY
                   int* lpHeight) {
     if (lpszFileName == nullptr || lpszFileName[0] == '\0') return 1;
     if (!ValidSlot(n)) return 0;
-    picture::Picture* lpPicture = picture::TakePrefetched(lpszFileName);
-    if (lpPicture == nullptr && !LoadPictureFromFile(lpszFileName, &lpPicture)) return 0;
+    // When input cut the wait for the prefetch short, the file is not read again here: its
+    // read may be stuck, and the input is about to end the show.
+    bool bGaveUp = false;
+    picture::Picture* lpPicture = picture::TakePrefetched(lpszFileName, &bGaveUp);
+    if (lpPicture == nullptr && (bGaveUp || !LoadPictureFromFile(lpszFileName, &lpPicture)))
+        return 0;
     DebugTrace("DDLoadPicture : LoadPictureFromFile OK");
     int cw = 0;
     int ch = 0;

@@ -18,11 +18,12 @@ struct PictureSlot {
 extern PictureSlot* lpPictureSlot;
 extern int nPictureSlotCount;
 
-// The file bytes of a picture, read whole.
-using HGLOBAL = std::string*;
+// A picture file held open for the decoder, which reads its bytes as it needs them.
+using HGLOBAL = platform::picture::File*;
 
-// Reads the whole file into a new block (freed with delete). 1, or 0 with *lphGlobal null
-// when the file cannot be opened or is not read whole.
+// Opens the file for the decoder (freed with platform::picture::CloseFile). 1, or 0 with
+// *lphGlobal null when it cannot be opened, is no regular file or is too large to be a
+// picture; a pipe or device is refused without waiting.
 int LoadFileToHGlobal(const char* lpszFileName, HGLOBAL* lphGlobal);
 
 // Decodes the file's header into a picture, replacing (and freeing) the one *lplpPicture held.

@@ -11,6 +11,7 @@
 #include "core/services.h"
 #include "core/vinfo.h"
 #include "music/m3u_line.h"
+#include "platform/files.h"
 #include "platform/text_encoding.h"
 
 namespace {
@@ -93,7 +94,8 @@ bool OpenNextPlayList(VINFO* lpVInfo) {
     if (lpVInfo->nSoundPos >= lpVInfo->nSoundCount) lpVInfo->nSoundPos = 0;
     const char* lpszPath = lpVInfo->lpSoundList[lpVInfo->nSoundPos];
     if (lpszPath == nullptr) return false;
-    lpVInfo->fpM3u = std::fopen(lpszPath, "r");
+    // A pipe or device named like a play list would hold the show in its open.
+    lpVInfo->fpM3u = platform::files::OpenRegularFileStream(lpszPath);
     return lpVInfo->fpM3u != nullptr;
 }
 

@@ -18,6 +18,28 @@ namespace {
 std::string g_root;
 }
 
+int OpenRegularFile(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+    // Non-blocking, so a pipe swapped in after the check cannot hold the open.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return -1;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+FILE* OpenRegularFileStream(const std::string& path) {
+    int fd = OpenRegularFile(path);
+    if (fd < 0) return nullptr;
+    FILE* stream = fdopen(fd, "r");
+    if (stream == nullptr) ::close(fd);
+    return stream;
+}
+
 bool ReadWholeFile(const std::string& path, std::string& bytes) {
     bytes.clear();
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);

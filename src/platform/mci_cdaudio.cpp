@@ -10,12 +10,14 @@
 #include <cdio/paranoia/cdda.h>
 #include <cdio/paranoia/paranoia.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <mutex>
 
+#include "platform/files.h"
 #include "platform/mci.h"
 #include "platform/mci_device.h"
 
@@ -177,6 +179,14 @@ bool IsBlockDevice(const std::string& path) {
     return stat(path.c_str(), &st) == 0 && S_ISBLK(st.st_mode);
 }
 
+// A CD image is read only when it is a regular file: a pipe would hold the open.
+bool IsRegularFile(const std::string& path) {
+    int fd = files::OpenRegularFile(path);
+    if (fd < 0) return false;
+    ::close(fd);
+    return true;
+}
+
 class CdAudio final : public Device {
 public:
     explicit CdAudio(std::unique_ptr<Disc> disc) : disc_(std::move(disc)) {
@@ -236,6 +246,7 @@ private:
 
 uint32_t OpenCdAudio(const std::string& element, std::unique_ptr<Device>& device) {
     cdio_log_set_handler(QuietLog);
+    if (!IsBlockDevice(element) && !IsRegularFile(element)) return MCIERR_DEVICE_NOT_READY;
     auto disc = std::make_unique<Disc>();
     disc->cdio = cdio_open(element.c_str(), DRIVER_UNKNOWN);
     if (disc->cdio == nullptr) return MCIERR_DEVICE_NOT_READY;

@@ -4,13 +4,17 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 
+#include "platform/files.h"
 #include "platform/mci.h"
 #include "platform/mci_device.h"
+#include "platform/sound_check.h"
 
 namespace platform::mci {
 namespace mixer {
@@ -144,18 +148,17 @@ void SetOutputListener(std::function<void(const int16_t* samples, size_t count)>
 
 namespace {
 
-// The file's kind from its first bytes, as MCI picks the device from the content: a RIFF
-// WAVE, a Standard MIDI File (bare or in a RIFF RMID), or MPEG audio (ID3 tag or frame sync).
-// Anything else is no piece this device plays.
-Mix_MusicType DetectKind(const unsigned char* head, size_t n) {
-    if (n >= 12 && std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "WAVE", 4) == 0)
-        return MUS_WAV;
-    if (n >= 4 && std::memcmp(head, "MThd", 4) == 0) return MUS_MID;
-    if (n >= 12 && std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "RMID", 4) == 0)
-        return MUS_MID;
-    if (n >= 3 && std::memcmp(head, "ID3", 3) == 0) return MUS_MP3;
-    if (n >= 2 && head[0] == 0xFF && (head[1] & 0xE0) == 0xE0 && (head[1] & 0x06) != 0)
-        return MUS_MP3;
+Mix_MusicType MixerKind(SoundKind kind) {
+    switch (kind) {
+        case SoundKind::kWav:
+            return MUS_WAV;
+        case SoundKind::kMidi:
+            return MUS_MID;
+        case SoundKind::kMp3:
+            return MUS_MP3;
+        case SoundKind::kNone:
+            break;
+    }
     return MUS_NONE;
 }
 
@@ -179,21 +182,34 @@ private:
 }  // namespace
 
 uint32_t OpenMixerFile(const std::string& path, std::unique_ptr<Device>& device) {
-    SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
-    if (rw == nullptr) return MCIERR_FILE_NOT_FOUND;
+    // Only a regular file is opened, never waiting: a pipe named like a piece would hold the
+    // show in its open or its first read.
+    int fd = files::OpenRegularFile(path);
+    if (fd < 0) return MCIERR_FILE_NOT_FOUND;
     unsigned char head[16] = {};
-    size_t n = SDL_RWread(rw, head, 1, sizeof head);
-    Mix_MusicType kind = DetectKind(head, n);
-    if (kind == MUS_NONE) {
-        SDL_RWclose(rw);
+    ssize_t n = ::pread(fd, head, sizeof head, 0);
+    SoundKind kind = DetectSoundKind(head, n > 0 ? static_cast<size_t>(n) : 0);
+    // MCI picks the device from the content; a header the decoder would take on trust is
+    // checked first, as a file that is not whole.
+    if (kind == SoundKind::kNone || !SoundFileSound(fd, kind)) {
+        ::close(fd);
         return MCIERR_INVALID_FILE;
     }
     if (!mixer::OpenAudio()) {
-        SDL_RWclose(rw);
+        ::close(fd);
         return MCIERR_HARDWARE;
     }
-    SDL_RWseek(rw, 0, RW_SEEK_SET);
-    Mix_Music* music = Mix_LoadMUSType_RW(rw, kind, 1);
+    FILE* stream = fdopen(fd, "rb");
+    if (stream == nullptr) {
+        ::close(fd);
+        return MCIERR_HARDWARE;
+    }
+    SDL_RWops* rw = SDL_RWFromFP(stream, SDL_TRUE);
+    if (rw == nullptr) {
+        std::fclose(stream);
+        return MCIERR_HARDWARE;
+    }
+    Mix_Music* music = Mix_LoadMUSType_RW(rw, MixerKind(kind), 1);
     if (music == nullptr) return MCIERR_INVALID_FILE;
     device = std::make_unique<MixerFile>(music);
     return 0;

@@ -30,6 +30,27 @@ bool Peek(Message& out) {
     return true;
 }
 
+bool InputWaiting() {
+    if (g_pump) g_pump();
+    std::lock_guard<std::mutex> hold(g_lock);
+    for (const Message& queued : g_queue) {
+        switch (queued.message) {
+            case WM_KEYDOWN:
+            case WM_LBUTTONDOWN:
+            case WM_RBUTTONDOWN:
+            case WM_MBUTTONDOWN:
+            case WM_MOUSEMOVE:
+            case WM_CLOSE:
+            case WM_DESTROY:
+            case WM_QUIT:
+                return true;
+            default:
+                break;
+        }
+    }
+    return false;
+}
+
 void PostQuit(int exitCode) {
     Post(nullptr, WM_QUIT, static_cast<uintptr_t>(exitCode), 0);
 }

@@ -3,12 +3,21 @@
 
 #include <sys/types.h>
 
+#include <cstdio>
 #include <string>
 
 namespace platform::files {
 
 // Reads the whole file into `bytes`. False when the file cannot be opened or is not read whole.
 bool ReadWholeFile(const std::string& path, std::string& bytes);
+
+// Opens the file for reading only when it is a regular file, never waiting: a pipe, device,
+// socket or folder is refused before the open, and again on the open descriptor (the name may
+// have changed in between). The descriptor (close-on-exec, blocking reads), or -1.
+int OpenRegularFile(const std::string& path);
+
+// The same as a stdio stream opened for reading ("r"), or nullptr.
+FILE* OpenRegularFileStream(const std::string& path);
 
 // An open folder listing.
 struct Directory;

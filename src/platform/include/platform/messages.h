@@ -76,6 +76,10 @@ intptr_t Send(Window* window, uint32_t message, uintptr_t wParam, intptr_t lPara
 // removes the oldest message into `out`. Returns false when the queue is empty.
 bool Peek(Message& out);
 
+// Lets the window system deliver its pending events, then tells whether a message that ends a
+// wait waits in the queue: a key, a button, a mouse move, a close or a quit. Nothing is removed.
+bool InputWaiting();
+
 // Posts WM_QUIT with the exit code as wParam.
 void PostQuit(int exitCode);
 

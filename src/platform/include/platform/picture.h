@@ -1,4 +1,4 @@
-// Pictures decoded from a file's bytes (BMP/DIB, JPEG, GIF): their natural size and their
+// Pictures decoded from a file (BMP/DIB, JPEG, GIF): their natural size and their
 // drawing, scaled down smoothly, into a device context.
 #pragma once
 
@@ -11,20 +11,33 @@ namespace platform::picture {
 
 struct Picture;
 
-// Reads the whole file in one read of the size it has when opened. False when it cannot be
-// opened, is a folder, or does not deliver exactly that many bytes.
-bool ReadFileExactly(const std::string& path, std::string& bytes);
+// A picture file opened for reading: only a regular file no larger than kMaxFileBytes.
+struct File;
 
-// Takes the bytes and reads the picture's header. nullptr when they are not a readable BMP,
-// JPEG or GIF (also a JPEG cut off before its end).
-Picture* Open(std::string bytes);
+// Opens the file without ever waiting (a pipe, device, socket or folder is refused before it
+// could block) and checks its size. nullptr when it cannot be opened, is no regular file, is
+// empty, or is larger than kMaxFileBytes.
+File* OpenFile(const std::string& path);
+
+// The file's size in bytes.
+long long FileSize(const File* file);
+
+// Closes a file that was not handed to Open; nullptr is ignored.
+void CloseFile(File* file);
+
+// Takes the file and reads the picture's header; the pixels are read from the file when it is
+// decoded, so its bytes are never held beside them. nullptr (the file closed) when it is not a
+// readable BMP, JPEG or GIF (also one cut off before its end, or a run-length bitmap whose runs
+// are broken).
+Picture* Open(File* file);
 
 // The size of the upright picture in pixels (its orientation tag applied).
 void NaturalSize(const Picture* picture, int& width, int& height);
 
 // Decodes the picture for drawing at width x height: a JPEG far larger than that is decoded
-// straight at a reduced size. False, keeping nothing, when the data are corrupt or the decoded
-// pixels would need more than 256 MB.
+// straight at a reduced size. False, keeping nothing, when the data are corrupt, the decoded
+// pixels would need more than kMaxDecodedBytes, or memory runs out. Pixels a bitmap leaves
+// unset (run-length skips, colour indices past its table) are black.
 bool Decode(Picture* picture, int width, int height);
 
 // Draws the decoded picture into the context at (x, y), scaled smoothly to width x height.
@@ -44,11 +57,17 @@ using SizeForPicture =
 void Prefetch(const std::string& path, SizeForPicture sizeFor);
 
 // The picture prefetched from the path, decoded, when the file is still the one that was read
-// (same size, time and inode); waits for a prefetch still running. nullptr otherwise (nothing
-// is kept then, and the caller reads the file itself).
-Picture* TakePrefetched(const std::string& path);
+// (same size, time and inode); waits for a prefetch still running, but gives up as soon as
+// input (a key, a button, a mouse move) or a close waits in the message queue, setting
+// *gaveUp. nullptr otherwise (nothing is kept then, and the caller reads the file itself
+// unless it gave up: the file's read may be stuck).
+Picture* TakePrefetched(const std::string& path, bool* gaveUp = nullptr);
 
 // The most memory the decoded pixels of one picture may take.
 constexpr long long kMaxDecodedBytes = 256LL * 1024 * 1024;
+
+// The largest picture file read: twice the largest uncompressed bitmap that decodes within
+// kMaxDecodedBytes, far above any real photo.
+constexpr long long kMaxFileBytes = 512LL * 1024 * 1024;
 
 }  // namespace platform::picture

@@ -1,0 +1,131 @@
+#!/usr/bin/env python3
+"""The benchmark report: rows gathered in one file, printed as one Markdown table.
+
+  report.py json ROWS KEY LABEL FILE OURS [REFERENCE-NAME REFERENCE]
+      adds a row from a Google Benchmark JSON file: the median of the benchmark whose name
+      starts with OURS (or its mean time per iteration when it ran without repetitions), beside
+      that of REFERENCE
+  report.py ms FILE NAME
+      prints that median (or mean) in ms
+  report.py table ROWS
+      prints the table: measure | reference | ours | ratio (ours / reference) | target
+
+A row of ROWS is KEY, measure, reference name, reference value, our value, unit, separated by
+tabs ("-" where there is no value); the bench/run_*.sh scripts add theirs with row() of
+bench/common.sh.
+"""
+import json
+import math
+import sys
+
+# The rows in the order of the table, with their targets. A measure that did not run still
+# gets its line, so a missing figure shows.
+ROWS = [
+    ("show_cpu", "CPU over the show (60 pictures, 5 s each)", "≤ 1.0 %"),
+    ("hold_cpu", "CPU while holding a picture", "≤ 0.1 %"),
+    ("wipe_1080", "CPU during a wipe, 1920 × 1080", "≤ 3 %"),
+    ("wipe_2160", "CPU during a wipe, 3840 × 2160", "≤ 5 %"),
+    ("peak_rss", "Peak RSS over the 60 pictures, 1920 × 1080", "≤ 110 MB"),
+    ("huge_bmp", "Peak RSS with one 8000 × 8000 24-bit BMP (classic frame)", "≤ idle + 270 MB"),
+    ("first_24mp", "Start to first picture, 6000 × 4000 JPEG first", "≤ 200 ms"),
+    ("first_tree", "Start to first picture, 20,000 files in 200 folders", "—"),
+    ("hold_5s", "Hold length at CHANGE_SECOND 5", "—"),
+    ("load_djpeg", "Load of a 6000 × 4000 JPEG vs djpeg at the covering scale", "ratio ≤ 1.2"),
+    ("scan_find", "Scan vs find", "—"),
+    ("position_write", "Position write vs plain overwrite", "—"),
+    ("music_wav", "Music start to first sample, WAV", "—"),
+    ("music_midi", "Music start to first sample, MIDI", "—"),
+    ("music_mp3", "Music start to first sample, MP3", "—"),
+    ("music_cd", "Music start to first sample, CD image", "—"),
+]
+
+UNIT_MS = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
+
+
+def number(text):
+    try:
+        return float(text)
+    except ValueError:
+        return None
+
+
+def three_digits(value):
+    """A figure with three significant digits and no exponent."""
+    if value == 0:
+        return "0"
+    return f"{value:.{max(0, 2 - math.floor(math.log10(abs(value))))}f}"
+
+
+def benchmark_ms(results, prefix):
+    """Median (or mean per iteration) real time in ms of the benchmark named PREFIX..."""
+    runs = [b for b in results["benchmarks"] if b["run_name"].startswith(prefix)]
+    medians = [b for b in runs if b.get("aggregate_name") == "median"]
+    chosen = medians or [b for b in runs if b["run_type"] == "iteration"]
+    if not chosen:
+        return None
+    return sum(b["real_time"] * UNIT_MS[b["time_unit"]] for b in chosen) / len(chosen)
+
+
+def add_from_json(rows_file, key, label, results_file, ours, ref_name="-", ref=None):
+    try:
+        with open(results_file) as f:
+            results = json.load(f)
+    except (OSError, ValueError):
+        return
+    ours_ms = benchmark_ms(results, ours)
+    ref_ms = benchmark_ms(results, ref) if ref else None
+    if ours_ms is None:
+        return
+    scale, unit = (1e3, "µs") if ours_ms < 1 else (1.0, "ms")
+    ref_text = three_digits(ref_ms * scale) if ref_ms is not None else "-"
+    with open(rows_file, "a") as f:
+        f.write(f"{key}\t{label}\t{ref_name}\t{ref_text}\t{three_digits(ours_ms * scale)}\t{unit}\n")
+    beside = f", {ref_name} {ref_text} {unit}" if ref_ms is not None else ""
+    print(f"{label}: ours {three_digits(ours_ms * scale)} {unit}{beside}")
+
+
+def table(rows_file):
+    measured = {}
+    try:
+        with open(rows_file) as f:
+            for line in f:
+                fields = line.rstrip("\n").split("\t")
+                if len(fields) == 6:
+                    measured[fields[0]] = fields[1:]
+    except OSError:
+        pass
+    print("| measure | reference | ours | ratio | target |")
+    print("| --- | --- | --- | --- | --- |")
+    for key, default_label, target in ROWS:
+        if key not in measured:
+            print(f"| {default_label} | — | not measured | — | {target} |")
+            continue
+        label, ref_name, ref, ours, unit = measured[key]
+        ref_value, ours_value = number(ref), number(ours)
+        if ref_value is not None:
+            reference = f"{ref_name}: {ref} {unit}"
+        else:
+            reference = ref_name if ref_name != "-" else "—"
+        ratio = "—"
+        if ref_value and ours_value is not None:
+            ratio = f"{ours_value / ref_value:.2f}"
+        ours_cell = f"{ours} {unit}" if ours_value is not None else ours
+        print(f"| {label} | {reference} | {ours_cell} | {ratio} | {target} |")
+
+
+def main(argv):
+    if len(argv) >= 7 and argv[1] == "json":
+        add_from_json(argv[2], argv[3], argv[4], argv[5], argv[6], *argv[7:9])
+    elif len(argv) == 4 and argv[1] == "ms":
+        with open(argv[2]) as f:
+            print(benchmark_ms(json.load(f), argv[3]))
+    elif len(argv) == 3 and argv[1] == "table":
+        table(argv[2])
+    else:
+        print(__doc__, file=sys.stderr)
+        return 2
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))

@@ -1,0 +1,45 @@
+#include "platform/file_reader.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace platform {
+
+bool FileReader::Fill() {
+    bufferAt_ += static_cast<off_t>(filled_);
+    filled_ = 0;
+    next_ = 0;
+    if (bufferAt_ >= size_) return false;
+    for (;;) {
+        ssize_t n = ::pread(fd_, buffer_, sizeof buffer_, bufferAt_);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        filled_ = static_cast<size_t>(n);
+        if (bufferAt_ + static_cast<off_t>(filled_) > size_)
+            filled_ = static_cast<size_t>(size_ - bufferAt_);
+        return true;
+    }
+}
+
+bool FileReader::Byte(unsigned char& out) {
+    if (next_ >= filled_ && !Fill()) return false;
+    out = buffer_[next_++];
+    return true;
+}
+
+bool FileReader::Skip(off_t n) {
+    off_t inBuffer = static_cast<off_t>(filled_ - next_);
+    if (n <= inBuffer) {
+        next_ += static_cast<size_t>(n);
+        return true;
+    }
+    off_t target = bufferAt_ + static_cast<off_t>(next_) + n;
+    if (target > size_) return false;
+    bufferAt_ = target;
+    filled_ = 0;
+    next_ = 0;
+    return true;
+}
+
+}  // namespace platform

@@ -1,0 +1,43 @@
+// The picture loading path as the show runs it: the file opened and checked, decoded by Qt (or
+// the run-length decoder), placed and drawn into a picture slot of a 640 x 480 show.
+#include <cstdlib>
+
+#include "core/dd_objects.h"
+#include "core/vinfo.h"
+#include "display/dd_setup.h"
+#include "display/picture_load.h"
+#include "fuzz_support.h"
+#include "platform/gdi.h"
+#include "platform/qt_app.h"
+#include "platform/window.h"
+
+namespace {
+
+HWND ShowWindow() {
+    static HWND hWnd = [] {
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        if (!platform::qt::EnsureApplication()) std::abort();
+        InitVInfo();
+        HWND window = platform::window::CreateMessageWindow(nullptr);
+        platform::window::SetClientSize(window, 640, 480);
+        GetVInfo()->hWnd = window;
+        GetVInfo()->hBlackBrush = platform::gdi::CreateSolidBrush(platform::gdi::Rgb(0, 0, 0));
+        if (DDInitFullScreen(window) != 1 || DDCreatePictureSlots(window, 2) != 1) std::abort();
+        return window;
+    }();
+    return hWnd;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    HWND hWnd = ShowWindow();
+    std::string path = vxfuzz::WriteInput("picture", data, size);
+    int x = 0, y = 0, cx = 0, cy = 0;
+    if (DDLoadPicture(hWnd, 0, path.c_str(), &x, &y, &cx, &cy) == 1) {
+        // A loaded picture lies within the slot.
+        if (cx <= 0 || cy <= 0 || x < 0 || y < 0 || x + cx > 640 || y + cy > 480) std::abort();
+        DDDrawPicture(hWnd, 0, 0, 0, 0, 0, 640, 480);
+    }
+    return 0;
+}
