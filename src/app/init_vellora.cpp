@@ -1,5 +1,6 @@
 #include <cstdint>
 
+#include "app/no_pictures_report.h"
 #include "app/vellora.h"
 #include "catalogue/display_order.h"
 #include "catalogue/file_search.h"
@@ -51,5 +52,9 @@ int BuildPictureList(FolderListings* lpListings) {
 void InitVellora() {
     FolderListings listings;
     // A scan cut short by the closing window leaves the list as collected, unordered.
-    if (BuildPictureList(&listings)) ApplyPictureOrder();
+    if (BuildPictureList(&listings)) {
+        ApplyPictureOrder();
+    } else if (GetVInfo()->bEndFlag != 1) {
+        ReportNoPictures(KindExtensions(GetVInfo()->nDisplayFileKind));
+    }
 }

@@ -11,6 +11,7 @@
 #include "core/vinfo.h"
 #include "music/m3u.h"
 #include "platform/mci.h"
+#include "platform/system.h"
 
 const char* const MCI_ALIAS = "dozuvadaduze";
 
@@ -84,7 +85,11 @@ void StartCd() {
     const char* lpszErr = "InitMCIInfo : ERR => %s";
     std::snprintf(szCommand, sizeof szCommand, "open %s type cdaudio alias %s",
                   lpVInfo->szSoundFolder, MCI_ALIAS);
-    if (!SendCdCommand(szCommand, lpszTrace, lpszErr)) return;
+    if (!SendCdCommand(szCommand, lpszTrace, lpszErr)) {
+        platform::system::ReportProblem("音楽CDを開けません: " +
+                                        std::string(lpVInfo->szSoundFolder));
+        return;
+    }
     std::snprintf(szCommand, sizeof szCommand, "set %s time format tmsf", MCI_ALIAS);
     if (!SendCdCommand(szCommand, lpszTrace, lpszErr)) return;
     std::snprintf(szCommand, sizeof szCommand, "status %s current track", MCI_ALIAS);
@@ -126,10 +131,23 @@ void PlayNextCdTrack() {
 const char* NextPiecePath() {
     VINFO* lpVInfo = GetVInfo();
     if (lpVInfo->nSoundMedia == SOUND_MEDIA_M3U) {
-        if (GetPlayM3USoundFileName() != 1) return nullptr;
+        if (GetPlayM3USoundFileName() != 1) {
+            platform::system::ReportProblem(
+                "プレイリストに再生できる曲がありません (音楽フォルダ: " +
+                std::string(lpVInfo->szSoundFolder) + ")");
+            return nullptr;
+        }
         return lpVInfo->szM3uSoundFileName;
     }
     return lpVInfo->lpSoundList[lpVInfo->nSoundPos];
+}
+
+// Tells the user which piece cannot be played, and why.
+void ReportUnplayable(const char* lpszPath, uint32_t dwError) {
+    char szError[kErrorTextSize];
+    platform::mci::GetErrorString(dwError, szError, sizeof szError);
+    platform::system::ReportProblem(std::string("音楽を再生できません: ") + lpszPath + " (" +
+                                    szError + ")");
 }
 
 // Opens and plays a file; 0, or the failing step (1 open, 2 play) with the error traced.
@@ -139,6 +157,7 @@ int OpenAndPlay(const char* lpszPath, const char* lpszTrace, const char* lpszErr
     DebugTrace(lpszTrace, open.c_str());
     if (uint32_t dwError = SendMCI(open.c_str())) {
         TraceError(lpszErr, dwError);
+        ReportUnplayable(lpszPath, dwError);
         return 1;
     }
     char szCommand[kCommandSize];
@@ -146,6 +165,7 @@ int OpenAndPlay(const char* lpszPath, const char* lpszTrace, const char* lpszErr
     DebugTrace(lpszTrace, szCommand);
     if (uint32_t dwError = SendMCI(szCommand)) {
         TraceError(lpszErr, dwError);
+        ReportUnplayable(lpszPath, dwError);
         return 2;
     }
     return 0;

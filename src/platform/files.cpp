@@ -40,6 +40,11 @@ FILE* OpenRegularFileStream(const std::string& path) {
     return stream;
 }
 
+bool Exists(const char* path) {
+    struct stat st {};
+    return path != nullptr && ::stat(path, &st) == 0;
+}
+
 bool ReadWholeFile(const std::string& path, std::string& bytes) {
     bytes.clear();
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 // The file back end and the one audio output: SDL2_mixer plays WAV, MIDI (TiMidity with the
 // freepats sound set) and MP3 as "music", and the CD back end streams its samples through the
 // same music slot, so exactly one piece sounds at a time.
@@ -15,6 +16,7 @@
 #include "platform/mci.h"
 #include "platform/mci_device.h"
 #include "platform/sound_check.h"
+#include "platform/system.h"
 
 namespace platform::mci {
 namespace mixer {
@@ -70,17 +72,53 @@ void OnMusicFinished() {
 }
 }  // namespace
 
-bool OpenAudio() {
-    if (g_tried) return g_open;
-    g_tried = true;
-    // Termination signals are the program's own: they end the run through its normal exit.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+namespace {
+// The audio libraries' own complaints while looking for a device (ALSA prints several lines
+// when there is no sound card) say nothing a user can act on: standard error is closed to them
+// for the open, and one line of ours says what happened.
+class QuietStderr {
+public:
+    QuietStderr() : saved_(::dup(STDERR_FILENO)) {
+        int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (null >= 0) {
+            ::dup2(null, STDERR_FILENO);
+            ::close(null);
+        }
+    }
+    ~QuietStderr() {
+        if (saved_ < 0) return;
+        ::dup2(saved_, STDERR_FILENO);
+        ::close(saved_);
+    }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+private:
+    int saved_;
+};
+
+bool OpenDevice() {
+    QuietStderr quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     ChooseMidiEngine();
     Mix_Init(MIX_INIT_MID | MIX_INIT_MP3);
     if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 2048) != 0) {
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    return true;
+}
+}  // namespace
+
+bool OpenAudio() {
+    if (g_tried) return g_open;
+    g_tried = true;
+    // Termination signals are the program's own: they end the run through its normal exit.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (!OpenDevice()) {
+        system::ReportProblem(std::string("音声の出力先がありません。音楽なしで続けます (") +
+                              SDL_GetError() + ")");
         return false;
     }
     Mix_HookMusicFinished(OnMusicFinished);

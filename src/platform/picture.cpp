@@ -19,16 +19,25 @@
 #include "platform/files.h"
 #include "platform/gdi_objects.h"
 #include "platform/jpeg_structure.h"
+#include "platform/system.h"
 
 namespace platform::picture {
 
 struct File {
     int fd = -1;
     off_t size = 0;
+    std::string path;  // for the message when the picture is refused
     ~File() {
         if (fd >= 0) ::close(fd);
     }
 };
+
+namespace {
+// Tells the user why a picture is skipped.
+void Refuse(const std::string& path, const std::string& why) {
+    system::ReportProblem("画像を飛ばします: " + path + " (" + why + ")");
+}
+}  // namespace
 
 struct Picture {
     File file;
@@ -108,20 +117,30 @@ int JpegReduction(const QSize& stored, const QSize& wanted) {
 
 File* OpenFile(const std::string& path) {
     int fd = files::OpenRegularFile(path);
-    if (fd < 0) return nullptr;
+    if (fd < 0) {
+        struct stat st {};
+        bool special = ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
+        Refuse(path, special ? "通常のファイルではありません" : "開けません");
+        return nullptr;
+    }
     struct stat st {};
     // Anything larger is no picture the show could hold; the size is judged before any read.
     if (fstat(fd, &st) != 0 || st.st_size <= 0 || st.st_size > kMaxFileBytes) {
         ::close(fd);
+        Refuse(path, st.st_size > kMaxFileBytes
+                         ? "大きすぎます (" + std::to_string(kMaxFileBytes >> 20) + " MB まで)"
+                         : std::string("空のファイルです"));
         return nullptr;
     }
     auto* file = new (std::nothrow) File();
     if (file == nullptr) {
         ::close(fd);
+        Refuse(path, "メモリが足りません");
         return nullptr;
     }
     file->fd = fd;
     file->size = st.st_size;
+    file->path = path;
     return file;
 }
 
@@ -142,8 +161,9 @@ bool OpenDevice(const File& file, QFile& device) {
 }
 
 // Reads the header: the kind, the stored size and the orientation. False when it is no
-// complete BMP, JPEG or GIF.
-bool ReadHeader(Picture* picture) {
+// complete BMP, JPEG or GIF, with `why` saying which.
+bool ReadHeader(Picture* picture, const char*& why) {
+    why = "途中で切れているか、壊れています";
     Head head = ReadHead(picture->file);
     if (IsRunLengthBmp(head.bytes, head.size)) {
         picture->format = "bmp";
@@ -160,6 +180,7 @@ bool ReadHeader(Picture* picture) {
     picture->format = reader.format();
     picture->stored = reader.size();
     bool known = picture->format == "bmp" || IsJpeg(picture) || picture->format == "gif";
+    if (!known) why = "BMP、JPEG、GIF の画像ではありません";
     bool ok = known && reader.canRead() &&
               (!IsJpeg(picture) || JpegWhole(picture->file.fd, picture->file.size)) &&
               (picture->format != "bmp" || BmpComplete(head, picture->file.size));
@@ -205,14 +226,17 @@ Picture* Open(File* file) {
     }
     std::swap(picture->file.fd, file->fd);
     picture->file.size = file->size;
+    picture->file.path = file->path;
     CloseFile(file);
     bool ok = false;
+    const char* why = nullptr;
     try {
-        ok = ReadHeader(picture);
+        ok = ReadHeader(picture, why);
     } catch (const std::bad_alloc&) {
-        ok = false;
+        why = "メモリが足りません";
     }
     if (!ok) {
+        Refuse(picture->file.path, why);
         delete picture;
         return nullptr;
     }

@@ -110,6 +110,13 @@ void ReadIniFile() {
     ReadCaptionFont(path);
 }
 
+namespace {
+// A read-only settings file is kept as it is, but the user learns that nothing was saved.
+void ReportUnwritable(bool bWritten) {
+    if (!bWritten) platform::system::ReportProblem("設定ファイルに書き込めません: " + IniPath());
+}
+}  // namespace
+
 void WriteIniFile() {
     VINFO* lpVInfo = GetVInfo();
     // All 17 keys go into the file in one replacement: it never holds half of a save.
@@ -127,7 +134,7 @@ void WriteIniFile() {
         }
         entries.emplace_back(setting->key, FormatInt(lpVInfo->*setting->intField));
     }
-    platform::profile::WriteStrings(kSectionSystem, entries, IniPath());
+    ReportUnwritable(platform::profile::WriteStrings(kSectionSystem, entries, IniPath()));
 }
 
 void SetReadFilePosSaving(int bSave) {
@@ -136,6 +143,6 @@ void SetReadFilePosSaving(int bSave) {
 
 void WriteReadFilePos() {
     if (IsSmallPreview() || !g_bSaveReadFilePos) return;
-    platform::profile::WriteString(kSectionSystem, "READ_FILE_POS",
-                                   FormatInt(GetVInfo()->nPicturePos).c_str(), IniPath());
+    ReportUnwritable(platform::profile::WriteString(
+        kSectionSystem, "READ_FILE_POS", FormatInt(GetVInfo()->nPicturePos).c_str(), IniPath()));
 }

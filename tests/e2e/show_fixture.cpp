@@ -117,8 +117,12 @@ std::string ShowFolder::IniValue(const std::string& key) const {
 }
 
 ShowProcess ShowFolder::Start(const std::string& display, const std::vector<std::string>& args,
-                              const std::map<std::string, std::string>& env) {
+                              const std::map<std::string, std::string>& env,
+                              const std::string& stderrPath) {
     std::vector<std::string> argv{dir_ / "vellora-dx"};
+    // The shell only redirects and then becomes the program, which keeps its process id.
+    if (!stderrPath.empty())
+        argv = {"/bin/sh", "-c", "exec \"$@\" 2>'" + stderrPath + "'", "sh", dir_ / "vellora-dx"};
     argv.insert(argv.end(), args.begin(), args.end());
     std::map<std::string, std::string> variables = {{"DISPLAY", display},
                                                     {"QT_QPA_PLATFORM", "xcb"},

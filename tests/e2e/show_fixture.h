@@ -58,9 +58,11 @@ public:
     // The value of a key of the INI file, empty when absent.
     std::string IniValue(const std::string& key) const;
     // Runs the copy with the arguments on the display (xcb platform, its own runtime folder,
-    // the dummy audio driver; `env` adds to or replaces these).
+    // the dummy audio driver; `env` adds to or replaces these). With `stderrPath`, its
+    // standard error goes to that file.
     ShowProcess Start(const std::string& display, const std::vector<std::string>& args,
-                      const std::map<std::string, std::string>& env = {});
+                      const std::map<std::string, std::string>& env = {},
+                      const std::string& stderrPath = "");
 
 private:
     vxtest::TempDir dir_;

@@ -38,6 +38,9 @@ struct DirId {
 // Opens a folder's listing (a link to a folder is followed); nullptr when it cannot be opened.
 Directory* OpenDirectory(const char* path);
 
+// True when something exists at the path (a link is followed).
+bool Exists(const char* path);
+
 // The next entry in the order the system delivers them, "." and ".." included; false at the
 // end. Types come from the listing itself; only links and entries of unknown type are looked up.
 bool ReadDirectory(Directory* dir, DirEntry& entry);

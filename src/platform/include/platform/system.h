@@ -80,6 +80,10 @@ bool OpenWindowSystem();
 // keep their default action.
 void SetTerminationHandler(std::function<void()> handler);
 
+// Tells the user of a problem they can act on: one line on standard error, "vellora-dx: " and
+// the text. The same text is printed once a run. Safe from any thread.
+void ReportProblem(const std::string& text);
+
 // Writes a debug line to standard error.
 void DebugOutput(const char* text);
 

@@ -1,0 +1,92 @@
+// What the real program tells its user on standard error when something is wrong that the user
+// can mend: one line each, "vellora-dx: " first, once a run for the same cause and file.
+#include <sys/stat.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "e2e/show_fixture.h"
+#include "sound_files.h"
+
+namespace vxe2e {
+namespace {
+
+class ShowMessagesTest : public ShowTest {
+protected:
+    // Runs the show on the folder until it has drawn for a while, then ends it; its standard
+    // error, line by line.
+    std::vector<std::string> Messages(ShowFolder& folder,
+                                      const std::map<std::string, std::string>& env = {}) {
+        std::string err = folder.Path("stderr.txt");
+        ShowProcess show = folder.Start(Display(), {"/s"}, env, err);
+        EXPECT_TRUE(vxtest::WaitUntil([&] { return FindShowWindow(Display()) != 0; }));
+        // Long enough for the first turns (the search, the music's start, a change or two).
+        EXPECT_FALSE(show.EndsWithin(std::chrono::seconds(3)));
+        XDoTool(Display(), {"key", "Escape"});
+        EXPECT_TRUE(show.EndsWithin(std::chrono::seconds(5)));
+        std::vector<std::string> lines;
+        std::string text = vxtest::ReadFile(err);
+        for (size_t start = 0, end; start < text.size(); start = end + 1) {
+            end = text.find('\n', start);
+            if (end == std::string::npos) end = text.size();
+            std::string line = text.substr(start, end - start);
+            if (line.rfind("vellora-dx: ", 0) == 0) lines.push_back(line);
+        }
+        return lines;
+    }
+};
+
+TEST_F(ShowMessagesTest, AFolderOfOtherKindsSaysWhatItSkipped) {
+    ShowFolder folder;
+    vxtest::WriteFile(folder.Pictures() + "/a.png", "not read");
+    vxtest::WriteFile(folder.Pictures() + "/b.PNG", "not read");
+    vxtest::WriteFile(folder.Pictures() + "/c.webp", "not read");
+    folder.WriteIni({});
+    EXPECT_EQ(Messages(folder),
+              std::vector<std::string>{
+                  "vellora-dx: 画像フォルダに表示できる画像がありません: " + folder.Pictures() +
+                  " (使えない形式の画像を飛ばしました: PNG 2, WEBP 1)"});
+}
+
+TEST_F(ShowMessagesTest, AMissingFolderIsNamed) {
+    ShowFolder folder;
+    folder.WriteIni({{"PICTURE_FOLDER", folder.Path("gone")}});
+    EXPECT_EQ(Messages(folder), std::vector<std::string>{"vellora-dx: 画像フォルダがありません: " +
+                                                         folder.Path("gone")});
+}
+
+// Each skipped picture once, with its reason, however often the show comes back to it; a
+// missing audio device in one line instead of the audio libraries' own.
+TEST_F(ShowMessagesTest, SkippedPicturesAndMusicSayWhy) {
+    ShowFolder folder;
+    WriteHalvesBmp(folder.Pictures() + "/a.bmp", 64, 48, Qt::red, Qt::blue);
+    ASSERT_EQ(mkfifo((folder.Pictures() + "/b.jpg").c_str(), 0600), 0);
+    vxtest::WriteFile(folder.Pictures() + "/c.jpg", "no picture at all");
+    folder.WriteIni({{"CHANGE_SECOND", "1"}, {"EFFECT", "0"}});
+    std::vector<std::string> lines = Messages(folder, {{"SDL_AUDIODRIVER", "none-such"}});
+    const std::vector<std::string> expected = {
+        "vellora-dx: 画像を飛ばします: " + folder.Pictures() +
+            "/b.jpg (通常のファイルではありません)",
+        "vellora-dx: 画像を飛ばします: " + folder.Pictures() +
+            "/c.jpg (BMP、JPEG、GIF の画像ではありません)",
+    };
+    for (const std::string& line : expected)
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), line), 1) << line;
+    EXPECT_EQ(lines.size(), expected.size()) << "no music was asked for: no audio message";
+}
+
+TEST_F(ShowMessagesTest, NoAudioDeviceAndAnUnplayablePiece) {
+    ShowFolder folder;
+    WriteHalvesBmp(folder.Pictures() + "/a.bmp", 64, 48, Qt::red, Qt::blue);
+    vxtest::WriteToneWav(folder.Path("music/a.wav"), 5.0);
+    folder.WriteIni({{"SOUND_MEDIA", "1"}, {"SOUND_FOLDER", folder.Path("music")}});
+    std::vector<std::string> silent = Messages(folder, {{"SDL_AUDIODRIVER", "none-such"}});
+    ASSERT_EQ(silent.size(), 2u);
+    EXPECT_EQ(silent[0].rfind("vellora-dx: 音声の出力先がありません。音楽なしで続けます (", 0), 0u);
+    EXPECT_EQ(silent[1].rfind("vellora-dx: 音楽を再生できません: " + folder.Path("music/a.wav"), 0),
+              0u);
+}
+
+}  // namespace
+}  // namespace vxe2e
