@@ -139,23 +139,6 @@ medians() {
 start_xvfb 1920x1080
 echo "Xvfb $DISPLAY 1920x1080x24; $(nproc) cores; $runs rounds where a median is given."
 
-# --- CPU over the show: the 60 pictures at 5 s each, from the start -------------------------
-cycle=$(by_mode 20 305)
-show_cpu() {
-  if [ "$1" = ours ]; then
-    write_ini "$fixtures/set" "PICTURE_LOWER_FOLDER=1" "CHANGE_SECOND=5" "EFFECT=0"
-    start_show
-  else
-    start_feh "$fixtures/set"
-  fi
-  cpu_percent "$cycle"
-  stop
-}
-read -r ours theirs < <(in_turn 1 show_cpu)
-label="CPU over the show (one whole cycle, $cycle s)"
-[ $quick = 1 ] && label="CPU over the show (its first $cycle s only)"
-row show_cpu "$label" feh "$theirs" "$ours" "% of a core"
-
 # --- peak memory of one 8000 x 8000 BMP -----------------------------------------------------
 # The show of the huge picture changes every second, so it is loaded, prefetched and loaded
 # again; the idle show holds the 640 x 480 BMP alone. Both in the classic frame (SHARP=0).
@@ -176,13 +159,30 @@ huge_bmp_memory() {
   sleep 4 # a few changes: each a prefetch and a load of the same file
   huge=$(awk '/VmHWM/ {print $2}' "/proc/$pid/status")
   stop
-  row huge_bmp "Peak RSS above the idle show, one 8000 × 8000 24-bit BMP (classic frame)" \
+  row huge_bmp "Peak RSS with one 8000 × 8000 24-bit BMP (classic frame)" \
     "idle show" "$((idle / 1024))" "$((huge / 1024))" MB
 }
 if [ "${1:-}" = "--huge-bmp" ]; then
   huge_bmp_memory
   exit 0
 fi
+
+# --- CPU over the show: the 60 pictures at 5 s each, from the start -------------------------
+cycle=$(by_mode 20 305)
+show_cpu() {
+  if [ "$1" = ours ]; then
+    write_ini "$fixtures/set" "PICTURE_LOWER_FOLDER=1" "CHANGE_SECOND=5" "EFFECT=0"
+    start_show
+  else
+    start_feh "$fixtures/set"
+  fi
+  cpu_percent "$cycle"
+  stop
+}
+read -r ours theirs < <(in_turn 1 show_cpu)
+label="CPU over the show (one whole cycle, $cycle s)"
+[ $quick = 1 ] && label="CPU over the show (its first $cycle s only)"
+row show_cpu "$label" feh "$theirs" "$ours" "% of a core"
 
 # --- CPU while a picture is held ------------------------------------------------------------
 hold_window=$(by_mode 3 5)
