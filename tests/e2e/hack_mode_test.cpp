@@ -17,10 +17,6 @@
 namespace vxe2e {
 namespace {
 
-// The program's own end must come within 1 s; the deadline leaves room for the window system,
-// the scheduler and the sanitizer build.
-constexpr std::chrono::seconds kEndDeadline{2};
-
 // True when the process has the file open (an audio output the disk driver writes).
 bool HasOpen(pid_t pid, const std::string& path) {
     std::error_code error;
@@ -33,14 +29,6 @@ bool HasOpen(pid_t pid, const std::string& path) {
 
 class HackModeTest : public ShowTest {
 protected:
-    bool Drawn(unsigned long window) {
-        return vxtest::WaitUntil(
-            [&] {
-                QImage shot = Grab(Display(), window);
-                return !shot.isNull() && HasBrightPixel(shot, shot.rect());
-            },
-            std::chrono::seconds(10));
-    }
     // A folder with one picture and a long tone as its music.
     void Prepare(ShowFolder& folder, const std::map<std::string, std::string>& keys = {}) {
         WriteHalvesBmp(folder.Pictures() + "/a.bmp", 320, 240, Qt::red, Qt::blue);

@@ -168,6 +168,15 @@ XServer::~XServer() {
 
 XServer* ShowTest::server_ = nullptr;
 
+bool ShowTest::Drawn(unsigned long window) {
+    return vxtest::WaitUntil(
+        [&] {
+            QImage shot = Grab(Display(), window);
+            return !shot.isNull() && HasBrightPixel(shot, shot.rect());
+        },
+        std::chrono::seconds(10));
+}
+
 void ShowTest::SetUpTestSuite() {
     server_ = new XServer(Screen());
 }

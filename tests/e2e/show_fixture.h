@@ -20,6 +20,11 @@
 
 namespace vxe2e {
 
+// How long a test waits for the program to end once told to: the program's own end must come
+// within 1 s, and the deadline leaves room for the window system, the scheduler and the
+// sanitizer build.
+constexpr std::chrono::seconds kEndDeadline{2};
+
 // The process of one show. Unlike vxtest::Child, waiting with a deadline that passes leaves it
 // running, so a test can check that something did not end it.
 class ShowProcess {
@@ -95,6 +100,8 @@ protected:
     void SetUp() override;
     static const std::string& Display() { return server_->display(); }
     static std::string Screen() { return "1024x768x24"; }
+    // Waits until the window shows something but black.
+    static bool Drawn(unsigned long window);
 
 private:
     static XServer* server_;

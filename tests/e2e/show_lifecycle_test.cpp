@@ -12,21 +12,8 @@
 namespace vxe2e {
 namespace {
 
-// The window system, the scheduler and the sanitizer build all add to the program's own end,
-// which must come within 1 s; the deadline leaves room for them.
-constexpr std::chrono::seconds kEndDeadline{2};
-
 class ShowLifecycleTest : public ShowTest {
 protected:
-    // Waits until the window shows something but black.
-    bool Drawn(unsigned long window) {
-        return vxtest::WaitUntil(
-            [&] {
-                QImage shot = Grab(Display(), window);
-                return !shot.isNull() && HasBrightPixel(shot, shot.rect());
-            },
-            std::chrono::seconds(10));
-    }
     bool ShowWindowUp() {
         return vxtest::WaitUntil([&] { return FindShowWindow(Display()) != 0; },
                                  std::chrono::seconds(10));
