@@ -1,6 +1,7 @@
 #!/bin/sh
 # Draws the application icon (a framed landscape picture with a music note over a night-blue
-# tile) with ImageMagick at 256 pixels and writes the sizes the program uses into resources/.
+# tile) with ImageMagick at 256 pixels and writes the smaller sizes into resources/: 32 and 64 for
+# the program's windows, and every size of the desktop's hicolor icon theme for the install.
 set -eu
 cd "$(dirname "$0")/../resources"
 convert -size 256x256 xc:none \
@@ -16,6 +17,6 @@ convert -size 256x256 xc:none \
   -draw 'rectangle 194,120 206,212' \
   -draw 'polygon 194,120 236,136 236,160 206,146' \
   vellora-dx-256.png
-for size in 32 64; do
+for size in 16 32 48 64 128; do
   convert vellora-dx-256.png -filter Lanczos -resize ${size}x${size} vellora-dx-${size}.png
 done

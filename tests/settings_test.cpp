@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <sstream>
 #include <string>
 
 #include "core/vinfo.h"
 #include "platform/system.h"
+#include "settings/settings_table.h"
 #include "support/test_support.h"
 
 namespace {
@@ -240,6 +244,85 @@ TEST_F(Settings, IniSitsBesideTheExecutableNamedAfterIt) {
     platform::system::OverrideExecutablePath(other / "show.scr");
     GetIniFileName(szIni, sizeof szIni);
     EXPECT_EQ(std::string(szIni), other / "show.ini");
+}
+
+// Sets an environment variable (nullptr: unsets it) for the life of the object.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        Set(value);
+    }
+    ~ScopedEnv() { Set(old_ ? old_->c_str() : nullptr); }
+    void Set(const char* value) {
+        if (value != nullptr) {
+            setenv(name_, value, 1);
+        } else {
+            unsetenv(name_);
+        }
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+// An installed copy keeps its INI in the user's configuration folder, named after the
+// executable, even where it could write beside itself (as root can in /usr/bin).
+TEST_F(Settings, InstalledCopyKeepsItsIniInTheUserConfigFolder) {
+    vxtest::TempDir home;
+    ScopedEnv homeVariable("HOME", home.path().c_str());
+    ScopedEnv configVariable("XDG_CONFIG_HOME", nullptr);
+    const std::string config = home / "config";
+    struct Case {
+        const char* program;
+        const char* xdgConfigHome;  // nullptr: not set
+        std::string ini;
+    };
+    const Case cases[] = {
+        {"vellora-dx", config.c_str(), config + "/vellora-dx/vellora-dx.ini"},
+        {"show", nullptr, home / ".config/vellora-dx/show.ini"},
+        {"vellora-dx", "relative/config", home / ".config/vellora-dx/vellora-dx.ini"},
+    };
+    std::istringstream installedFolders(VX_INSTALLED_BINDIRS);
+    std::string bindir;
+    while (std::getline(installedFolders, bindir, ':')) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(bindir + "/" + c.program);
+            configVariable.Set(c.xdgConfigHome);
+            platform::system::OverrideExecutablePath(bindir + "/" + c.program);
+            char szIni[MAX_PATH_BUFFER];
+            GetIniFileName(szIni, sizeof szIni);
+            EXPECT_EQ(std::string(szIni), c.ini);
+            // The folder is made, so that the first save can create the file in it.
+            struct stat folder;
+            EXPECT_EQ(stat(c.ini.substr(0, c.ini.rfind('/')).c_str(), &folder), 0);
+        }
+    }
+}
+
+// The sample INI that is installed for users lists every SYSTEM key with its default value.
+TEST_F(Settings, SampleIniListsEveryKeyAtItsDefault) {
+    const std::string sample = ReadFile(VX_SOURCE_DIR "/docs/vellora-dx.ini.sample");
+    for (const SystemSetting& setting : kSystemSettings) {
+        std::string line = std::string("\n") + setting.key + "=";
+        if (setting.textField == nullptr) line += std::to_string(setting.defaultValue);
+        EXPECT_NE(sample.find(line + "\n"), std::string::npos) << setting.key;
+    }
+    // Read as a settings file, it gives the defaults: the sample changes nothing when copied.
+    WriteFile(place.ini(), sample);
+    ReadIniFile();
+    for (int key = 0; key < kSystemSettingCount; ++key) {
+        const SystemSetting& setting = kSystemSettings[key];
+        if (setting.textField == nullptr) {
+            EXPECT_EQ(IntSetting(SystemKey(key)), setting.defaultValue) << setting.key;
+        } else {
+            EXPECT_STREQ(TextSetting(SystemKey(key)), "") << setting.key;
+        }
+    }
+    EXPECT_STREQ(v().lfFont.lfFaceName, "ＭＳ ゴシック");
+    EXPECT_EQ(v().lfFont.lfItalic, 1);
+    EXPECT_EQ(v().cfFont.rgbColors, 0xFFFFFFu);
 }
 
 }  // namespace

@@ -46,8 +46,16 @@ void MakeFolders(const std::string& path) {
     }
 }
 
+// True when the folder is one of the binary folders an install puts the program in (this
+// build's prefix and the Debian package's, a colon-separated list compiled in).
+bool IsInstalledBinaryFolder(const std::string& folder) {
+    const std::string folders = std::string(":") + VX_INSTALLED_BINDIRS + ":";
+    return folders.find(":" + folder + ":") != std::string::npos;
+}
+
 // Where the INI file lives for an executable: beside it when that folder can be written,
-// otherwise in the user's configuration folder. Decided once per executable path.
+// otherwise, and always for an installed copy (root could write beside it, but the settings
+// are each user's), in the user's configuration folder. Decided once per executable path.
 std::string IniPathFor(const std::string& exePath) {
     static std::string cachedExe;
     static std::string cachedIni;
@@ -62,7 +70,7 @@ std::string IniPathFor(const std::string& exePath) {
     size_t dot = name.rfind('.');
     if (dot != std::string::npos && dot > 0) name.resize(dot);
     if (folder.empty()) folder.assign(1, '/');
-    if (access(folder.c_str(), W_OK) != 0) {
+    if (IsInstalledBinaryFolder(folder) || access(folder.c_str(), W_OK) != 0) {
         folder = ConfigFolder();
         MakeFolders(folder);
     }
