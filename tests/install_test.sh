@@ -67,6 +67,8 @@ env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u XSCREENSAVER_WINDOW \
   HOME="$work/home" XDG_CONFIG_HOME="$work/home/config" \
   timeout 60 "$prefix/bin/vellora-dx" --help >"$work/help.out" 2>"$work/help.err" || status=$?
 [ $status = 0 ] || { echo "vellora-dx --help ended with $status:"; cat "$work/help.err"; fail=1; }
+grep -q '^Usage:  vellora-dx' "$work/help.out" || { echo "vellora-dx --help printed no usage"; fail=1; }
+[ ! -e "$work/home" ] || { echo "vellora-dx --help made $(find "$work/home")"; fail=1; }
 
 [ $fail = 0 ] && echo "installed files: ok"
 exit $fail
