@@ -1,7 +1,9 @@
 // The music device through its real back ends: SDL2_mixer (dummy or disk audio driver) and
 // libcdio on a generated CD image.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -220,6 +222,15 @@ TEST_F(MusicDevice, CdImageTracksPlayByNumber) {
     EXPECT_EQ(Send("play cd from x notify"), mci::MCIERR_BAD_INTEGER);
     EXPECT_EQ(Send("status cd nonsense"), mci::MCIERR_UNRECOGNIZED_KEYWORD);
     EXPECT_EQ(Send("close cd"), 0u);
+}
+
+// The data file a cue sheet names is read by the CD library itself: a pipe there is refused
+// before it could hold the open.
+TEST_F(MusicDevice, CdImageWhoseDataFileIsAPipeIsRefused) {
+    std::string cue = vxtest::WriteCdImage(dir.path(), {10});
+    ASSERT_EQ(std::remove((dir / "disc.bin").c_str()), 0);
+    ASSERT_EQ(mkfifo((dir / "disc.bin").c_str(), 0600), 0);
+    EXPECT_EQ(Send("open " + cue + " type cdaudio alias cd"), mci::MCIERR_DEVICE_NOT_READY);
 }
 
 TEST_F(MusicDevice, CdElementWithBlanksOpensUnquoted) {

@@ -14,8 +14,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cstring>
 #include <mutex>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "platform/files.h"
 #include "platform/mci.h"
@@ -187,6 +191,43 @@ bool IsRegularFile(const std::string& path) {
     return true;
 }
 
+// The data files a cue or toc sheet names (FILE, AUDIOFILE, DATAFILE lines), relative to the
+// sheet's folder unless absolute. libcdio opens them itself, so they are checked here.
+std::vector<std::string> SheetDataFiles(const std::string& sheet) {
+    std::vector<std::string> names;
+    std::string text;
+    if (!files::ReadWholeFile(sheet, text)) return names;
+    std::string folder = sheet.substr(0, sheet.find_last_of('/') + 1);
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream words(line);
+        std::string keyword;
+        words >> keyword;
+        for (char& c : keyword) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (keyword != "FILE" && keyword != "AUDIOFILE" && keyword != "DATAFILE") continue;
+        std::string name;
+        words >> std::ws;
+        if (words.peek() == '"') {
+            words.get();
+            std::getline(words, name, '"');
+        } else {
+            words >> name;
+        }
+        if (!name.empty()) names.push_back(name[0] == '/' ? name : folder + name);
+    }
+    return names;
+}
+
+// A CD image whose sheet names a pipe (or anything but a regular file) is refused: its open
+// would hold the show.
+bool ImageFilesAreRegular(const std::string& element) {
+    for (const std::string& name : SheetDataFiles(element)) {
+        if (!IsRegularFile(name)) return false;
+    }
+    return true;
+}
+
 class CdAudio final : public Device {
 public:
     explicit CdAudio(std::unique_ptr<Disc> disc) : disc_(std::move(disc)) {
@@ -246,7 +287,8 @@ private:
 
 uint32_t OpenCdAudio(const std::string& element, std::unique_ptr<Device>& device) {
     cdio_log_set_handler(QuietLog);
-    if (!IsBlockDevice(element) && !IsRegularFile(element)) return MCIERR_DEVICE_NOT_READY;
+    if (!IsBlockDevice(element) && (!IsRegularFile(element) || !ImageFilesAreRegular(element)))
+        return MCIERR_DEVICE_NOT_READY;
     auto disc = std::make_unique<Disc>();
     disc->cdio = cdio_open(element.c_str(), DRIVER_UNKNOWN);
     if (disc->cdio == nullptr) return MCIERR_DEVICE_NOT_READY;
