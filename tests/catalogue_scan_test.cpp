@@ -5,12 +5,14 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <functional>
 
 #include "app/vellora.h"
 #include "catalogue/folder_scan.h"
 #include "catalogue_fixture.h"
+#include "platform/system.h"
 
 namespace {
 
@@ -70,6 +72,18 @@ TEST_F(CatalogueScan, ReplayedListingsGiveTheSameListAsFreshReads) {
         EXPECT_EQ(PictureList(), fresh) << "cap " << nCap;
         ReleaseVInfo();
     }
+}
+
+// A daemon's SIGTERM during a long search stops it at the next folder or file, before the
+// show reads its messages again.
+TEST_F(CatalogueScan, ATerminationSignalStopsTheSearch) {
+    for (int i = 0; i < 10; ++i) Touch("p" + std::to_string(i) + ".jpg");
+    platform::system::SetTerminationHandler([] {});
+    ASSERT_EQ(raise(SIGTERM), 0);
+    EXPECT_TRUE(platform::system::TerminationRequested());
+    UseFolder(dir.path(), 1, 1);
+    EXPECT_EQ(BuildPictureList(), 0);
+    EXPECT_EQ(GetVInfo()->nPictureCount, 0);
 }
 
 TEST_F(CatalogueScan, KindsOutsideTheTableGiveAnEmptyList) {

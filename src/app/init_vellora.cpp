@@ -54,7 +54,7 @@ void InitVellora() {
     // A scan cut short by the closing window leaves the list as collected, unordered.
     if (BuildPictureList(&listings)) {
         ApplyPictureOrder();
-    } else if (GetVInfo()->bEndFlag != 1) {
+    } else if (!IsSearchEnded()) {
         ReportNoPictures(KindExtensions(GetVInfo()->nDisplayFileKind));
     }
 }

@@ -8,17 +8,13 @@
 
 namespace {
 
-int IsEnd() {
-    return GetVInfo()->bEndFlag == 1;
-}
-
 // Adds the matches of every extension into nCount; 0 when the search is ending.
 int CountFiles(const FileSearch& search, int& nCount, FolderListings* lpListings) {
     uint32_t dwStartTick = platform::clock::Tick();
     for (const char* const* lpExt = search.lpExtensions; *lpExt != nullptr; ++lpExt) {
         GetSearchFileNum(search.lpszFolder, *lpExt, nCount, search.bLowerFolder, search.nMax,
                          dwStartTick, search.dwLimitMs, lpListings);
-        if (IsEnd()) return 0;
+        if (IsSearchEnded()) return 0;
     }
     return 1;
 }
@@ -67,7 +63,7 @@ int SearchFileList(const FileSearch& search, char**& lpList, int& nCount,
     for (const char* const* lpExt = search.lpExtensions; *lpExt != nullptr && !bEnded; ++lpExt) {
         GetSearchFileName(search.lpszFolder, *lpExt, lpList, nCount, search.bLowerFolder, nCounted,
                           lpListings);
-        bEnded = IsEnd();
+        bEnded = IsSearchEnded();
     }
     // Files removed between the two passes can leave nothing.
     DropEmptyList(lpList, nCount);

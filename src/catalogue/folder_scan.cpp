@@ -83,10 +83,6 @@ const FolderListing& ListFolder(const Walk& walk, const std::string& path, Folde
     return walk.lpListings->List(path, walk.bCounting);
 }
 
-int IsEnd() {
-    return GetVInfo()->bEndFlag == 1;
-}
-
 void ReportNoMemory(const Walk& walk) {
     std::string text =
         "メモリーの確保に失敗しました(" + std::to_string(walk.nCount) + ") " + walk.path;
@@ -123,7 +119,7 @@ int TakeFile(Walk& walk) {
 }
 
 void WalkFolder(Walk& walk) {
-    if (IsEnd()) return;
+    if (IsSearchEnded()) return;
     if (walk.bCounting) {
         // Tested only here, as a folder is entered: folders already open finish counting.
         if (static_cast<uint32_t>(platform::clock::Tick() - walk.dwStartTick) > walk.dwLimitMs) {
@@ -143,7 +139,7 @@ void WalkFolder(Walk& walk) {
     bool bFirst = true;
     for (const FolderListing::Entry& entry : listing.entries) {
         if (!bFirst) {
-            if (IsEnd()) break;
+            if (IsSearchEnded()) break;
             if (!walk.bCounting && walk.nCount >= walk.nMax) break;
         }
         bFirst = false;
@@ -174,6 +170,10 @@ void RunWalk(Walk& walk, const char* lpszFolder) {
 }
 
 }  // namespace
+
+int IsSearchEnded() {
+    return GetVInfo()->bEndFlag == 1 || platform::system::TerminationRequested() ? 1 : 0;
+}
 
 FolderListings::FolderListings() : cache_(std::make_unique<Cache>()) {}
 

@@ -8,6 +8,9 @@
 
 class FolderListings;
 
+// 1 when a search must stop: the closing window set bEndFlag, or a termination signal came.
+int IsSearchEnded();
+
 // Counting pass over the folder (and its subfolders when bLowerFolder is 1) for one extension
 // (without the dot): adds the matches to nCount, capped at nMax; enters no further folder once
 // dwLimitMs milliseconds have passed since dwStartTick. Folders are listed through lpListings

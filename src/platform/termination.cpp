@@ -16,10 +16,12 @@ namespace platform::system {
 namespace {
 
 int g_pipe[2] = {-1, -1};
+volatile sig_atomic_t g_requested = 0;
 std::function<void()> g_handler;
 
 void OnSignal(int) {
     int saved = errno;
+    g_requested = 1;
     char byte = 1;
     // A full pipe already holds a request: nothing is lost by dropping this one.
     [[maybe_unused]] ssize_t written = ::write(g_pipe[1], &byte, 1);
@@ -54,6 +56,10 @@ void SetTerminationHandler(std::function<void()> handler) {
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     for (int signal : {SIGTERM, SIGINT, SIGHUP}) sigaction(signal, &action, nullptr);
+}
+
+bool TerminationRequested() {
+    return g_requested != 0;
 }
 
 }  // namespace platform::system

@@ -80,6 +80,10 @@ bool OpenWindowSystem();
 // keep their default action.
 void SetTerminationHandler(std::function<void()> handler);
 
+// True once a termination signal has come (from the moment it comes, before the handler runs),
+// so work that does not read the message queue, such as a long folder search, can stop early.
+bool TerminationRequested();
+
 // Tells the user of a problem they can act on: one line on standard error, "vellora-dx: " and
 // the text. The same text is printed once a run. Safe from any thread.
 void ReportProblem(const std::string& text);
