@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QtMath>
+#include <algorithm>
 #include <vector>
 
 #include "platform/display_internal.h"
@@ -141,7 +143,11 @@ Window* NewForeignChild(WindowProc proc, unsigned long parentXid, int width, int
     InstallCursorHook();
     auto* native = new ShowWindow(record, parent);
     native->setFlags(Qt::Widget | Qt::FramelessWindowHint);
-    native->setGeometry(0, 0, width > 0 ? width : 1, height > 0 ? height : 1);
+    // The other window's size is in its pixels; Qt places windows in device-independent ones,
+    // so at a device pixel ratio above 1 the child is sized down to cover those pixels exactly.
+    const qreal ratio = native->devicePixelRatio() > 0 ? native->devicePixelRatio() : 1.0;
+    native->setGeometry(0, 0, std::max(1, qCeil(width / ratio)),
+                        std::max(1, qCeil(height / ratio)));
     Attach(record, native, parent, watch);
     record->show = [native] { native->show(); };
     return record;

@@ -59,5 +59,25 @@ TEST_F(ShowPreviewTest, DrawsIntoTheParentAndClosesOnEscapeButNotOnAClick) {
     EXPECT_EQ(show.ExitStatus(), 1);
 }
 
+// On a high-DPI desktop Qt counts in device-independent pixels: the child must still cover the
+// pane's own pixels, not a corner of them.
+TEST_F(ShowPreviewTest, CoversTheWholePaneAtADevicePixelRatioOf2) {
+    Pane pane(Display());
+    ShowFolder folder;
+    WriteHalvesBmp(folder.Pictures() + "/wide.bmp", 480, 240, Qt::red, Qt::blue);
+    folder.WriteIni({{"PRINT_FILENAME", "0"}});
+    ShowProcess show =
+        folder.Start(Display(), {"/p", std::to_string(pane.id())}, {{"QT_SCALE_FACTOR", "2"}});
+    QImage shot;
+    bool whole = vxtest::WaitUntil(
+        [&] {
+            shot = Grab(Display(), pane.id());
+            return !shot.isNull() && Near(shot.pixel(kPaneWidth / 4, kPaneHeight / 2), Qt::red) &&
+                   Near(shot.pixel(kPaneWidth * 3 / 4, kPaneHeight / 2), Qt::blue);
+        },
+        std::chrono::seconds(5));
+    EXPECT_TRUE(whole) << "the preview does not fill the pane; " << SaveForFailure(shot, "dpr2");
+}
+
 }  // namespace
 }  // namespace vxe2e
