@@ -5,6 +5,7 @@
 #include <QScreen>
 #include <QtMath>
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "platform/display_internal.h"
@@ -108,21 +109,79 @@ bool ShowWindow::event(QEvent* event) {
     return QWindow::event(event);
 }
 
+namespace {
+// A window on another monitor showing the full-screen frame scaled to that monitor. It never
+// takes the focus (the show's own window keeps it); input on it ends the show all the same.
+ShowWindow* NewMirror(Window* record, QScreen* screen, const QString& title) {
+    auto* mirror = new ShowWindow(record);
+    mirror->setFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+    mirror->setTitle(title);
+    mirror->setScreen(screen);
+    mirror->setGeometry(screen->geometry());
+    return mirror;
+}
+
+// The other monitors' windows of a full-screen show, kept as monitors come and go.
+struct Mirrors {
+    std::vector<ShowWindow*> windows;
+    QImage frame;        // the last presented, for a monitor that joins later
+    bool shown = false;  // whether a joining monitor's window is shown at once
+};
+}  // namespace
+
 Window* CreateFullScreen(WindowProc proc, const char* title) {
     if (!qt::EnsureApplication()) return nullptr;
     QScreen* screen = QGuiApplication::primaryScreen();
     if (screen == nullptr) return nullptr;
     InstallCursorHook();
     Window* record = NewRecord(proc);
+    const QString caption = QString::fromUtf8(title != nullptr ? title : "");
     auto* native = new ShowWindow(record);
     native->setFlags(Qt::Window | Qt::FramelessWindowHint);
-    native->setTitle(QString::fromUtf8(title != nullptr ? title : ""));
+    native->setTitle(caption);
     native->setScreen(screen);
     native->setGeometry(screen->geometry());
     Attach(record, native);
+    // Every other monitor shows the same frame, so nothing of the desktop stays visible.
+    auto mirrors = std::make_shared<Mirrors>();
+    for (QScreen* other : QGuiApplication::screens()) {
+        if (other != screen) mirrors->windows.push_back(NewMirror(record, other, caption));
+    }
+    QObject::connect(qApp, &QGuiApplication::screenAdded, native, [=](QScreen* added) {
+        ShowWindow* mirror = NewMirror(record, added, caption);
+        mirrors->windows.push_back(mirror);
+        mirror->Present(mirrors->frame);
+        if (mirrors->shown) mirror->showFullScreen();
+    });
+    QObject::connect(qApp, &QGuiApplication::screenRemoved, native, [=](QScreen* removed) {
+        std::erase_if(mirrors->windows, [removed](ShowWindow* mirror) {
+            if (mirror->screen() != removed) return false;
+            delete mirror;
+            return true;
+        });
+    });
+    record->presentFrame = [native, mirrors](const QImage& frame) {
+        native->Present(frame);
+        mirrors->frame = frame;
+        for (ShowWindow* mirror : mirrors->windows) mirror->Present(frame);
+    };
+    record->hide = [native, mirrors] {
+        native->hide();
+        for (ShowWindow* mirror : mirrors->windows) mirror->hide();
+    };
+    auto release = std::move(record->releaseNative);
+    record->releaseNative = [release, mirrors] {
+        for (ShowWindow* mirror : mirrors->windows) delete mirror;
+        mirrors->windows.clear();
+        release();
+    };
     record->clientWidth = kFullWidth;
     record->clientHeight = kFullHeight;
-    record->show = [native] { native->showFullScreen(); };
+    record->show = [native, mirrors] {
+        native->showFullScreen();
+        mirrors->shown = true;
+        for (ShowWindow* mirror : mirrors->windows) mirror->showFullScreen();
+    };
     record->clientScreenRect = [] { return Rect{0, 0, kFullWidth, kFullHeight}; };
     return record;
 }
