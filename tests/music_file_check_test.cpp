@@ -27,25 +27,14 @@ void Patch(std::string& bytes, size_t at, uint32_t value, int size, bool bigEndi
     }
 }
 
-class MusicFiles : public ::testing::Test {
+class MusicFiles : public vxtest::MusicRun {
 protected:
     void SetUp() override {
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        mci::Shutdown();
-        platform::messages::Clear();
-        InitVInfo();
-        v = GetVInfo();
-        v->hWnd = vxtest::CreateMusicWindow();
-        v->nMaxSearchFileNum = 1000;
+        MusicRun::SetUp();
         vxtest::WriteToneWav(dir / "tone.wav");
         vxtest::WriteOneNoteMidi(dir / "note.mid");
         wav = vxtest::ReadFile(dir / "tone.wav");
         midi = vxtest::ReadFile(dir / "note.mid");
-    }
-    void TearDown() override {
-        if (v->nPlaySoundFlag == 1) CloseMCI();
-        mci::Shutdown();
-        ReleaseVInfo();
     }
     uint32_t Open(const std::string& path) {
         std::string command = "open \"" + path + "\" alias piece";
@@ -53,12 +42,7 @@ protected:
         mci::SendString("close piece", nullptr, 0, nullptr);
         return error;
     }
-    void SetFolder(const std::string& folder) {
-        std::snprintf(v->szSoundFolder, sizeof v->szSoundFolder, "%s", folder.c_str());
-    }
 
-    vxtest::TempDir dir;
-    VINFO* v = nullptr;
     std::string wav;
     std::string midi;
 };

@@ -18,32 +18,18 @@ namespace mci = platform::mci;
 
 namespace {
 
-class MusicReal : public ::testing::Test {
+class MusicReal : public vxtest::MusicRun {
 protected:
     void SetUp() override {
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        mci::Shutdown();
-        platform::messages::Clear();
-        InitVInfo();
-        v = GetVInfo();
-        v->hWnd = vxtest::CreateMusicWindow();
-        v->nMaxSearchFileNum = 1000;
+        MusicRun::SetUp();
         SetFolder(dir.path());
     }
     void TearDown() override {
-        if (v->nPlaySoundFlag == 1) CloseMCI();
-        mci::Shutdown();
-        ReleaseVInfo();
+        MusicRun::TearDown();
         unsetenv("SDL_DISKAUDIOFILE");
         unsetenv("SDL_DISKAUDIODELAY");
     }
-    void SetFolder(const std::string& folder) {
-        std::snprintf(v->szSoundFolder, sizeof v->szSoundFolder, "%s", folder.c_str());
-    }
     std::string NowPlaying() const { return v->lpSoundList[v->nSoundPos]; }
-
-    vxtest::TempDir dir;
-    VINFO* v = nullptr;
 };
 
 TEST_F(MusicReal, FolderOfEachKindPlaysInNameOrderAndSounds) {

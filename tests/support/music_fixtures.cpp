@@ -1,5 +1,8 @@
 #include "support/music_fixtures.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "music/music.h"
 #include "platform/mci.h"
 #include "platform/messages.h"
@@ -37,6 +40,26 @@ bool WaitForMusicNotices(size_t count) {
         PumpMessages();
         return g_musicNotices.size() >= count;
     });
+}
+
+void MusicRun::SetUp() {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    platform::mci::Shutdown();
+    platform::messages::Clear();
+    InitVInfo();
+    v = GetVInfo();
+    v->hWnd = CreateMusicWindow();
+    v->nMaxSearchFileNum = 1000;
+}
+
+void MusicRun::TearDown() {
+    if (v->nPlaySoundFlag == 1) CloseMCI();
+    platform::mci::Shutdown();
+    ReleaseVInfo();
+}
+
+void MusicRun::SetFolder(const std::string& folder) {
+    std::snprintf(v->szSoundFolder, sizeof v->szSoundFolder, "%s", folder.c_str());
 }
 
 }  // namespace vxtest

@@ -1,10 +1,15 @@
 // The music window of the tests, and the sound files they play.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
+#include <string>
 #include <vector>
 
+#include "core/vinfo.h"
 #include "sound_files.h"
+#include "support/test_support.h"
 
 namespace platform {
 struct Window;
@@ -22,5 +27,17 @@ void PumpMessages();
 
 // Pumps until `count` notices have arrived (deadline 10 s).
 bool WaitForMusicNotices(size_t count);
+
+// The real music code against the dummy audio driver: a fresh VInfo whose window is the music
+// window above and whose music folder is set by SetFolder; music still playing is closed after.
+class MusicRun : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    void SetFolder(const std::string& folder);
+
+    TempDir dir;
+    VINFO* v = nullptr;
+};
 
 }  // namespace vxtest
