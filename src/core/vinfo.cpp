@@ -44,6 +44,8 @@ void InitVInfo() {
     g_vinfo.nScrnWidth = 640;
     g_vinfo.nScrnHeight = 480;
     g_vinfo.nFramePeriod = 30;
+    g_vinfo.bSharp = 1;
+    g_vinfo.bWide = 1;
 }
 
 void ReleaseVInfo() {

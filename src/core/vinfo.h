@@ -114,12 +114,17 @@ struct VINFO {
     char szM3uSoundFileName[MAX_PATH_BUFFER];
     int* lpTrackOrder;
     int nTrackOrder[MAX_TRACK_COUNT];
+    // [DISPLAY] options of the full-screen show: the screen's own pixels in full colour
+    // (else the classic 640 x 480 frame at 16 bits), and the screen's aspect (else 4:3).
+    int bSharp;
+    int bWide;
 };
 
 // The record's address.
 VINFO* GetVInfo();
 
-// Zeroes the record, then sets the start-up defaults (640 x 480, 30 ms per frame).
+// Zeroes the record, then sets the start-up defaults (640 x 480, 30 ms per frame, sharp and
+// wide).
 void InitVInfo();
 
 // Frees the instance lock, the lists (not in the small preview), the caption font and the
