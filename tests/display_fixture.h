@@ -19,6 +19,9 @@
 #include "support/pictures.h"
 #include "support/test_support.h"
 
+// The classic frame: 640 x 480 at 16 bits, scaled to the screen.
+constexpr platform::window::FrameOptions kClassic{false, false};
+
 class DisplayTest : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -82,7 +82,7 @@ TEST(DisplayShowWindow, FullScreenPresentShowsTheBackSurfaceAndSkipsUnchangedFra
     ASSERT_TRUE(platform::qt::EnsureApplication());
     InitVInfo();
     VINFO* lpVInfo = GetVInfo();
-    HWND hWnd = platform::window::CreateFullScreen(nullptr, "Vellora-DX");
+    HWND hWnd = platform::window::CreateFullScreen(nullptr, "Vellora-DX", kClassic);
     ASSERT_NE(hWnd, nullptr);
     lpVInfo->hWnd = hWnd;
     platform::Rect client = platform::window::ClientRect(hWnd);
@@ -97,12 +97,12 @@ TEST(DisplayShowWindow, FullScreenPresentShowsTheBackSurfaceAndSkipsUnchangedFra
     EXPECT_EQ(native->Frame().pixel(320, 240) | 0xFF000000, qRgb(255, 0, 0));
 
     // Nothing drawn since: the primary is not touched again.
-    uint64_t shown = DDPrimary->version;
+    uint64_t shown = DDPrimary->damage.Now();
     PresentBackSurface(hWnd);
-    EXPECT_EQ(DDPrimary->version, shown);
+    EXPECT_EQ(DDPrimary->damage.Now(), shown);
     ASSERT_EQ(dd::BltColorFill(DDBack, nullptr, platform::gdi::Rgb(0, 0, 255)), dd::DD_OK);
     PresentBackSurface(hWnd);
-    EXPECT_NE(DDPrimary->version, shown);
+    EXPECT_NE(DDPrimary->damage.Now(), shown);
     EXPECT_EQ(native->Frame().pixel(320, 240) | 0xFF000000, qRgb(0, 0, 255));
 
     // The cursor is hidden over the show while its count is below 0.

@@ -104,7 +104,7 @@ TEST(DisplayXvfb, RealWindowsShowTheBackSurface) {
 TEST(DisplayXvfbChild, DISABLED_FullScreenScalesWithBlackBars) {
     ASSERT_TRUE(platform::qt::EnsureApplication());
     InitVInfo();
-    HWND hWnd = platform::window::CreateFullScreen(nullptr, "Vellora-DX");
+    HWND hWnd = platform::window::CreateFullScreen(nullptr, "Vellora-DX", kClassic);
     ASSERT_NE(hWnd, nullptr);
     GetVInfo()->hWnd = hWnd;
     ASSERT_EQ(DDInitFullScreen(hWnd), 1);
@@ -165,9 +165,9 @@ TEST(DisplayXvfbChild, DISABLED_PreviewFillsThePaneOfAForeignWindow) {
                               {QPoint(150, 100), 0x0000FF},
                               {QPoint(199, 149), 0x0000FF}},
                              "xvfb-preview"));
-    uint64_t shown = DDPrimary->version;
+    uint64_t shown = DDPrimary->damage.Now();
     PresentBackSurface(hWnd);
-    EXPECT_EQ(DDPrimary->version, shown) << "an unchanged frame is shown again";
+    EXPECT_EQ(DDPrimary->damage.Now(), shown) << "an unchanged frame is shown again";
     ASSERT_EQ(dd::BltColorFill(DDBack, &corner, platform::gdi::Rgb(0, 255, 0)), dd::DD_OK);
     PresentBackSurface(hWnd);
     EXPECT_TRUE(ShowsColours(pane, {{QPoint(100, 75), 0xFF0000}, {QPoint(175, 125), 0x00FF00}},

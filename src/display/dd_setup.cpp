@@ -66,7 +66,10 @@ int DDInitFullScreen(HWND hWnd) {
     DDObject = ChooseDevice();
     if (DDObject == nullptr) return 0;
     if (!dd::SetExclusive(DDObject, hWnd)) return FailFullScreen(hWnd, kFullScreenError);
-    if (!dd::SetDisplayMode(DDObject, 640, 480, 16)) return FailFullScreen(hWnd, kDisplayModeError);
+    // The logical frame the window was made with: 640 x 480, or the wide frame.
+    VINFO* lpVInfo = GetVInfo();
+    if (!dd::SetDisplayMode(DDObject, lpVInfo->nScrnWidth, lpVInfo->nScrnHeight, 16))
+        return FailFullScreen(hWnd, kDisplayModeError);
     DDPrimary = dd::CreateFlippingPrimary(DDObject);
     if (DDPrimary == nullptr) return FailFullScreen(hWnd, kPrimaryError);
     DDBack = dd::GetAttachedBackBuffer(DDPrimary);

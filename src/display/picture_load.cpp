@@ -53,16 +53,23 @@ void BlankSlot(gdi::DeviceContext* hDC, int nWidth, int nHeight) {
 // next change does not wait for the decoder (a large photo takes a tenth of a second and more,
 // which would lengthen the hold). The next change still reads the file itself when the
 // prefetch did not get it, and skips it as before when it does not load.
-void PrefetchNextPicture(int cw, int ch) {
+// The size of the placement in the slot's device pixels: pictures are decoded and scaled
+// straight to what they cover on the screen.
+void DeviceSizeOf(dd::PixelRatio ratio, const Placement& place, int* lpWidth, int* lpHeight) {
+    platform::Rect rcPixels = dd::DevicePixels(
+        ratio, platform::Rect{place.x, place.y, place.x + place.cx, place.y + place.cy});
+    *lpWidth = rcPixels.right - rcPixels.left;
+    *lpHeight = rcPixels.bottom - rcPixels.top;
+}
+
+void PrefetchNextPicture(int cw, int ch, dd::PixelRatio ratio) {
     VINFO* lpVInfo = GetVInfo();
     if (lpVInfo->nPictureCount <= 0 || lpVInfo->lpPictureList == nullptr) return;
     int nNext = NextPicturePos(lpVInfo->nPicturePos, lpVInfo->nPictureCount);
     const char* lpszNext = lpVInfo->lpPictureList[nNext];
     if (lpszNext == nullptr || lpszNext[0] == '\0') return;
-    picture::Prefetch(lpszNext, [cw, ch](int w, int h, int& cx, int& cy) {
-        Placement place = PlacePicture(cw, ch, w, h);
-        cx = place.cx;
-        cy = place.cy;
+    picture::Prefetch(lpszNext, [cw, ch, ratio](int w, int h, int& cx, int& cy) {
+        DeviceSizeOf(ratio, PlacePicture(cw, ch, w, h), &cx, &cy);
     });
 }
 
@@ -111,7 +118,12 @@ int DDLoadPicture(HWND hWnd, int n, const char* lpszFileName, int* lpX, int* lpY
     // Decoded before the slot is touched, so a picture that turns out corrupt leaves the slot
     // as it was. A slot whose context cannot be had (lost) is left alone too.
     gdi::DeviceContext* hDC = nullptr;
-    if (place.cx <= 0 || place.cy <= 0 || !picture::Decode(lpPicture, place.cx, place.cy) ||
+    int nPixelWidth = 0;
+    int nPixelHeight = 0;
+    dd::PixelRatio ratio = dd::RatioOf(lpPictureSlot[n].lpSurface);
+    DeviceSizeOf(ratio, place, &nPixelWidth, &nPixelHeight);
+    if (place.cx <= 0 || place.cy <= 0 || nPixelWidth <= 0 || nPixelHeight <= 0 ||
+        !picture::Decode(lpPicture, nPixelWidth, nPixelHeight) ||
         (hDC = dd::GetDC(lpPictureSlot[n].lpSurface)) == nullptr) {
         picture::Release(lpPicture);
         return 0;
@@ -129,7 +141,7 @@ int DDLoadPicture(HWND hWnd, int n, const char* lpszFileName, int* lpX, int* lpY
         std::strncpy(lpszSlotName, lpszFileName, MAX_PATH_BUFFER - 1);
         lpszSlotName[MAX_PATH_BUFFER - 1] = '\0';
     }
-    PrefetchNextPicture(cw, ch);
+    PrefetchNextPicture(cw, ch, ratio);
     return 1;
 }
 

@@ -14,6 +14,11 @@ namespace {
 
 using namespace platform;
 
+// The display options read from the settings; the window's frame follows them.
+window::FrameOptions FrameOptionsOf(const VINFO* lpVInfo) {
+    return window::FrameOptions{lpVInfo->bSharp != 0, lpVInfo->bWide != 0};
+}
+
 constexpr uint32_t kEndMusicWaitMs = 400;
 constexpr const char* kWindowTitle = "Vellora-DX";
 
@@ -55,12 +60,14 @@ void OnFullWindowClose(HWND hWnd) {
 }  // namespace
 
 int CreateHackWindow(void* /*hInstance*/, unsigned long hTarget, HWND* lphWnd) {
-    *lphWnd = window::CreateFullScreenIn(ScreenSaverHackWindowProc, kWindowTitle, hTarget);
+    *lphWnd = window::CreateFullScreenIn(ScreenSaverHackWindowProc, kWindowTitle, hTarget,
+                                         FrameOptionsOf(GetVInfo()));
     return *lphWnd != nullptr ? 1 : 0;
 }
 
 int CreateFullWindow(void* /*hInstance*/, HWND* lphWnd) {
-    *lphWnd = window::CreateFullScreen(ScreenSaverFullWindowProc, kWindowTitle);
+    *lphWnd =
+        window::CreateFullScreen(ScreenSaverFullWindowProc, kWindowTitle, FrameOptionsOf(GetVInfo()));
     if (*lphWnd == nullptr) return 0;
     messages::Send(*lphWnd, WM_CREATE, 0, 0);
     return 1;

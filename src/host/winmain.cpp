@@ -111,9 +111,17 @@ void ShareMusic() {
     }
 }
 
+// The full-screen window's logical frame (640 x 480, or wide) is what the show draws in.
+void TakeFrameSize(HWND hWnd) {
+    platform::Rect rcClient = platform::window::ClientRect(hWnd);
+    GetVInfo()->nScrnWidth = rcClient.right - rcClient.left;
+    GetVInfo()->nScrnHeight = rcClient.bottom - rcClient.top;
+}
+
 // Makes the show's window inside the daemon's and the full-screen display set-up.
 int StartHack(unsigned long hTarget, HWND* lphWnd) {
     if (!CreateHackWindow(GetVInfo()->hInst, hTarget, lphWnd)) return ErrorEnd(nullptr, nullptr);
+    TakeFrameSize(*lphWnd);
     if (!DDInitFullScreen(*lphWnd)) return ErrorEnd(*lphWnd, kDisplayError);
     platform::window::Show(*lphWnd);
     return 1;
@@ -122,6 +130,7 @@ int StartHack(unsigned long hTarget, HWND* lphWnd) {
 // Makes the full-screen window and its display set-up; 0 and the error end on failure.
 int StartFullScreen(HWND* lphWnd) {
     if (!CreateFullWindow(GetVInfo()->hInst, lphWnd)) return ErrorEnd(nullptr, kWindowError);
+    TakeFrameSize(*lphWnd);
     if (!DDInitFullScreen(*lphWnd)) return ErrorEnd(*lphWnd, kDisplayError);
     platform::window::Show(*lphWnd);
     return 1;

@@ -4,7 +4,9 @@
 #include <QPainter>
 #include <QScreen>
 #include <algorithm>
+#include <cstring>
 
+#include "platform/device_pixels.h"
 #include "platform/display_internal.h"
 #include "platform/gdi_objects.h"
 #include "platform/qt_app.h"
@@ -28,16 +30,29 @@ QImage::Format ScreenFormat() {
 }
 
 QImage::Format FormatOf(Device* device) {
-    return device != nullptr && device->modeSet ? kModeFormat : ScreenFormat();
+    if (device == nullptr || !device->modeSet) return ScreenFormat();
+    return device->frame.fullColour ? QImage::Format_RGB32 : kModeFormat;
 }
 
+// A surface of the logical size; in the full-screen mode at the frame's device pixel ratio.
 Surface* NewSurface(Device* device, Surface::Kind kind, int width, int height,
                     QImage::Format format) {
     auto* surface = new Surface();
     surface->kind = kind;
     surface->device = device;
+    surface->width = std::max(width, 0);
+    surface->height = std::max(height, 0);
+    if (device->modeSet) {
+        surface->ratioNum = device->frame.ratioNum;
+        surface->ratioDen = device->frame.ratioDen;
+    }
     if (width > 0 && height > 0) {
-        surface->image = QImage(width, height, format);
+        QRect pixels = ToDevice(surface, Rect{0, 0, width, height});
+        if (pixels.width() > kMaxSide || pixels.height() > kMaxSide) {
+            delete surface;
+            return nullptr;
+        }
+        surface->image = QImage(pixels.size(), format);
         if (surface->image.isNull()) {
             delete surface;
             return nullptr;
@@ -60,37 +75,86 @@ bool Usable(Surface* surface) {
     return surface != nullptr && surface->device != nullptr;
 }
 
-void Changed(Surface* surface) {
-    ++surface->version;
+// Notes a change of the device rectangle (all pixels when it covers the surface).
+void Changed(Surface* surface, const QRect& area) {
+    if (area.contains(surface->image.rect())) {
+        surface->damage.AddAll(surface->image.rect());
+    } else {
+        surface->damage.Add(area & surface->image.rect());
+    }
 }
 
-// Hands a primary's new content to the window that shows it.
-void ShowPrimary(Surface* primary, Window* window, const QImage& frame) {
+// What of `to` on the destination may differ from the source since this same copy last ran
+// (the source's changes moved by the copy's offset, and the destination's own); all of `to`
+// when the copy is new or the changes can no longer be told.
+QRegion StaleSince(Surface* dest, Surface* source, const Rect& from, const Rect& to,
+                   const QRect& deviceTo, const QPoint& offset) {
+    const CopyMemo& memo = dest->lastCopy;
+    if (memo.source != source || !SameRect(memo.from, from) || !SameRect(memo.to, to))
+        return QRegion(deviceTo);
+    std::optional<QRegion> sourceChanges = source->damage.Since(memo.sourceStamp);
+    std::optional<QRegion> destChanges = dest->damage.Since(memo.destStamp);
+    if (!sourceChanges || !destChanges) return QRegion(deviceTo);
+    return (sourceChanges->translated(offset) + *destChanges) & deviceTo;
+}
+
+void Remember(Surface* dest, Surface* source, const Rect& from, const Rect& to) {
+    dest->lastCopy =
+        CopyMemo{source, from, to, source->damage.Now(), dest->damage.Now()};
+}
+
+// Copies the rows of the rectangle (destination pixels) from the source at the offset, row by
+// row, leaving rows that already hold the same pixels; returns the rows that changed.
+QRegion CopyChangedRows(QImage& dest, const QImage& source, const QRect& rect,
+                        const QPoint& offset) {
+    QRegion changed;
+    const int bytesPerPixel = dest.depth() / 8;
+    const size_t bytes = static_cast<size_t>(rect.width()) * bytesPerPixel;
+    int runStart = -1;
+    for (int y = rect.top(); y <= rect.bottom() + 1; ++y) {
+        bool differs = false;
+        if (y <= rect.bottom()) {
+            uchar* to = dest.scanLine(y) + static_cast<ptrdiff_t>(rect.left()) * bytesPerPixel;
+            const uchar* from = source.constScanLine(y - offset.y()) +
+                                static_cast<ptrdiff_t>(rect.left() - offset.x()) * bytesPerPixel;
+            differs = std::memcmp(to, from, bytes) != 0;
+            if (differs) std::memcpy(to, from, bytes);
+        }
+        if (differs && runStart < 0) runStart = y;
+        if (!differs && runStart >= 0) {
+            changed += QRect(rect.left(), runStart, rect.width(), y - runStart);
+            runStart = -1;
+        }
+    }
+    return changed;
+}
+
+// Copies the region of the destination from the source at the offset (destination = source +
+// offset); returns what really changed.
+QRegion CopyRegion(Surface* dest, Surface* source, const QRegion& region, const QPoint& offset) {
+    if (dest->image.format() == source->image.format()) {
+        QRegion changed;
+        for (const QRect& rect : region) changed += CopyChangedRows(dest->image, source->image, rect, offset);
+        return changed;
+    }
+    QPainter painter(&dest->image);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    for (const QRect& rect : region) painter.drawImage(rect.topLeft(), source->image, rect.translated(-offset));
+    return region;
+}
+
+// Hands a primary's new content to the window that shows it; `changed` empty: all of it.
+void ShowPrimary(Surface* primary, Window* window, const QRegion& changed) {
     if (primary->device == nullptr || !window::IsWindow(window) || !window->presentFrame) return;
-    window->presentFrame(frame);
-}
-
-// True (and remembers the copy) when this copy would show exactly what the primary shows.
-bool AlreadyShown(Surface* primary, Surface* source, const Rect& sourceRect, const Rect& destRect) {
-    bool same = primary->shownSource == source && primary->shownVersion == source->version &&
-                primary->versionWhenShown == primary->version &&
-                SameRect(primary->shownSourceRect, sourceRect) &&
-                SameRect(primary->shownDestRect, destRect);
-    primary->shownSource = source;
-    primary->shownVersion = source->version;
-    primary->shownSourceRect = sourceRect;
-    primary->shownDestRect = destRect;
-    // The copy about to be made changes the primary once.
-    primary->versionWhenShown = same ? primary->version : primary->version + 1;
-    return same;
+    window->presentFrame(primary->image, changed);
 }
 
 Rect WholeRect(Surface* surface) {
-    return Rect{0, 0, surface->image.width(), surface->image.height()};
+    return Rect{0, 0, surface->width, surface->height};
 }
 
 // A copy onto the desktop primary: the source rectangle goes to the clipper window's client
-// area at the screen rectangle given.
+// area at the screen rectangle given (in the window's pixels).
 int32_t BltToDesktop(Surface* primary, const Rect* destRect, Surface* source,
                      const Rect& sourceRect) {
     Window* target =
@@ -98,21 +162,22 @@ int32_t BltToDesktop(Surface* primary, const Rect* destRect, Surface* source,
     if (!window::IsWindow(target)) return DD_OK;
     Rect client = window::ClientScreenRect(target);
     Rect dest = destRect != nullptr ? *destRect : client;
-    if (AlreadyShown(primary, source, sourceRect, dest)) return DD_OK;
     int width = client.right - client.left;
     int height = client.bottom - client.top;
     if (width <= 0 || height <= 0) return DD_OK;
+    QRect into(QPoint(dest.left - client.left, dest.top - client.top),
+               QPoint(dest.right - client.left - 1, dest.bottom - client.top - 1));
+    if (StaleSince(primary, source, sourceRect, dest, into, QPoint()).isEmpty()) return DD_OK;
     QImage frame(width, height, source->image.format());
     frame.fill(Qt::black);
     {
         QPainter painter(&frame);
         painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-        QRect into(QPoint(dest.left - client.left, dest.top - client.top),
-                   QPoint(dest.right - client.left - 1, dest.bottom - client.top - 1));
-        painter.drawImage(into, source->image, ToQRect(sourceRect));
+        painter.drawImage(into, source->image, ToDevice(source, sourceRect));
     }
-    Changed(primary);
-    ShowPrimary(primary, target, frame);
+    primary->damage.Add(into);
+    Remember(primary, source, sourceRect, dest);
+    if (target->presentFrame) target->presentFrame(frame, QRegion());
     return DD_OK;
 }
 
@@ -161,7 +226,10 @@ bool SetNormal(Device* device, Window* window) {
 
 bool SetDisplayMode(Device* device, int width, int height, int bitsPerPixel) {
     if (device == nullptr || !device->exclusive) return false;
-    if (width != kModeWidth || height != kModeHeight || bitsPerPixel != 16) return false;
+    // The mode is the window's own frame; a sharp frame keeps it in full colour all the same.
+    window::Frame frame = window::FrameOf(device->window);
+    if (width != frame.width || height != frame.height || bitsPerPixel != 16) return false;
+    device->frame = frame;
     device->modeSet = true;
     return true;
 }
@@ -177,11 +245,12 @@ void FlipToGDISurface(Device* /*device*/) {
 
 Surface* CreateFlippingPrimary(Device* device) {
     if (device == nullptr || !device->exclusive || !device->modeSet) return nullptr;
-    Surface* primary =
-        NewSurface(device, Surface::Kind::FlippingPrimary, kModeWidth, kModeHeight, kModeFormat);
+    const window::Frame& frame = device->frame;
+    Surface* primary = NewSurface(device, Surface::Kind::FlippingPrimary, frame.width,
+                                  frame.height, FormatOf(device));
     if (primary == nullptr) return nullptr;
-    primary->attached =
-        NewSurface(device, Surface::Kind::BackBuffer, kModeWidth, kModeHeight, kModeFormat);
+    primary->attached = NewSurface(device, Surface::Kind::BackBuffer, frame.width, frame.height,
+                                   FormatOf(device));
     if (primary->attached == nullptr) {
         Release(primary);
         return nullptr;
@@ -211,6 +280,10 @@ void Release(Surface* surface) {
     if (surface->device != nullptr) {
         auto& list = surface->device->surfaces;
         list.erase(std::remove(list.begin(), list.end(), surface), list.end());
+        // A copy remembered from this surface must not match a later one at the same address.
+        for (Surface* other : list) {
+            if (other->lastCopy.source == surface) other->lastCopy = CopyMemo{};
+        }
     }
     Surface* attached = surface->attached;
     delete surface;
@@ -238,21 +311,39 @@ void Release(Clipper* clipper) {
 }
 
 int Width(Surface* surface) {
-    return surface != nullptr ? surface->image.width() : 0;
+    return surface != nullptr ? surface->width : 0;
 }
 int Height(Surface* surface) {
-    return surface != nullptr ? surface->image.height() : 0;
+    return surface != nullptr ? surface->height : 0;
+}
+
+PixelRatio RatioOf(Surface* surface) {
+    return surface != nullptr ? PixelRatio{surface->ratioNum, surface->ratioDen} : PixelRatio{};
+}
+
+Rect DevicePixels(PixelRatio ratio, const Rect& logical) {
+    return Rect{DevicePixel(logical.left, ratio.num, ratio.den),
+                DevicePixel(logical.top, ratio.num, ratio.den),
+                DevicePixel(logical.right, ratio.num, ratio.den),
+                DevicePixel(logical.bottom, ratio.num, ratio.den)};
 }
 
 int32_t BltColorFill(Surface* dest, const Rect* destRect, gdi::ColorRef color) {
     if (!Usable(dest)) return DDERR_INVALIDPARAMS;
     if (dest->lost) return DDERR_SURFACELOST;
     if (dest->image.isNull()) return DD_OK;
-    QRect area = destRect != nullptr ? ToQRect(*destRect) : dest->image.rect();
-    QPainter painter(&dest->image);
-    painter.fillRect(area & dest->image.rect(),
-                     QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF));
-    Changed(dest);
+    QRect area =
+        (destRect != nullptr ? ToDevice(dest, *destRect) : dest->image.rect()) & dest->image.rect();
+    if (area.isEmpty()) return DD_OK;
+    QColor fill(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
+    if (area == dest->image.rect()) {
+        dest->image.fill(fill);
+    } else {
+        QPainter painter(&dest->image);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(area, fill);
+    }
+    Changed(dest, area);
     return DD_OK;
 }
 
@@ -260,24 +351,27 @@ int32_t Blt(Surface* dest, const Rect* destRect, Surface* source, const Rect* so
     if (!Usable(dest) || !Usable(source) || source->image.isNull()) return DDERR_INVALIDPARAMS;
     if (dest->lost || source->lost) return DDERR_SURFACELOST;
     Rect from = sourceRect != nullptr ? *sourceRect : WholeRect(source);
-    if (from.left < 0 || from.top < 0 || from.right > source->image.width() ||
-        from.bottom > source->image.height() || from.right <= from.left ||
-        from.bottom <= from.top) {
+    if (from.left < 0 || from.top < 0 || from.right > source->width ||
+        from.bottom > source->height || from.right <= from.left || from.bottom <= from.top) {
         return DDERR_INVALIDPARAMS;
     }
     if (dest->kind == Surface::Kind::DesktopPrimary)
         return BltToDesktop(dest, destRect, source, from);
     Rect to = destRect != nullptr ? *destRect : WholeRect(dest);
-    if (dest->kind == Surface::Kind::FlippingPrimary && AlreadyShown(dest, source, from, to))
+    QRect into = ToDevice(dest, to);
+    QRect pixels = ToDevice(source, from);
+    if (into.size() == pixels.size() && StaleSince(dest, source, from, to, into, into.topLeft() - pixels.topLeft()).isEmpty())
         return DD_OK;
     {
         QPainter painter(&dest->image);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
         painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-        painter.drawImage(ToQRect(to), source->image, ToQRect(from));
+        painter.drawImage(into, source->image, pixels);
     }
-    Changed(dest);
+    Changed(dest, into);
+    Remember(dest, source, from, to);
     if (dest->kind == Surface::Kind::FlippingPrimary)
-        ShowPrimary(dest, dest->device->window, dest->image);
+        ShowPrimary(dest, dest->device->window, QRegion(into & dest->image.rect()));
     return DD_OK;
 }
 
@@ -287,29 +381,21 @@ int32_t BltFast(Surface* dest, int x, int y, Surface* source, const Rect& source
     if (dest->lost || source->lost) return DDERR_SURFACELOST;
     if (sourceRect.right < sourceRect.left || sourceRect.bottom < sourceRect.top)
         return DDERR_INVALIDPARAMS;
+    // Placed in device pixels: the source's rectangle at the destination's pixel for (x, y).
     // What lies outside either surface is left out rather than failing the whole copy.
-    QRect from = QRect(sourceRect.left, sourceRect.top, sourceRect.right - sourceRect.left,
-                       sourceRect.bottom - sourceRect.top) &
-                 source->image.rect();
-    QRect to = QRect(x + from.left() - sourceRect.left, y + from.top() - sourceRect.top,
-                     from.width(), from.height()) &
-               dest->image.rect();
-    from =
-        QRect(from.left() + to.left() - (x + from.left() - sourceRect.left),
-              from.top() + to.top() - (y + from.top() - sourceRect.top), to.width(), to.height());
+    QRect from = ToDevice(source, sourceRect);
+    QPoint offset = QPoint(DevicePixel(x, dest->ratioNum, dest->ratioDen),
+                           DevicePixel(y, dest->ratioNum, dest->ratioDen)) -
+                    from.topLeft();
+    QRect to = (from & source->image.rect()).translated(offset) & dest->image.rect();
     Rect destRect{x, y, x + sourceRect.right - sourceRect.left,
                   y + sourceRect.bottom - sourceRect.top};
-    if (dest->kind == Surface::Kind::FlippingPrimary &&
-        AlreadyShown(dest, source, sourceRect, destRect))
-        return DD_OK;
-    if (!to.isEmpty()) {
-        QPainter painter(&dest->image);
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.drawImage(to.topLeft(), source->image, from);
-    }
-    Changed(dest);
-    if (dest->kind == Surface::Kind::FlippingPrimary)
-        ShowPrimary(dest, dest->device->window, dest->image);
+    QRegion stale = StaleSince(dest, source, sourceRect, destRect, to, offset);
+    QRegion changed = CopyRegion(dest, source, stale, offset);
+    for (const QRect& rect : changed) dest->damage.Add(rect);
+    Remember(dest, source, sourceRect, destRect);
+    if (dest->kind == Surface::Kind::FlippingPrimary && !changed.isEmpty())
+        ShowPrimary(dest, dest->device->window, changed);
     return DD_OK;
 }
 
@@ -317,9 +403,11 @@ int32_t Restore(Surface* surface) {
     if (!Usable(surface)) return DDERR_INVALIDPARAMS;
     if (surface->lost) {
         surface->lost = false;
-        if (!surface->image.isNull()) surface->image.fill(Qt::black);
-        surface->shownSource = nullptr;
-        Changed(surface);
+        if (!surface->image.isNull()) {
+            surface->image.fill(Qt::black);
+            surface->damage.AddAll(surface->image.rect());
+        }
+        surface->lastCopy = CopyMemo{};
     }
     return DD_OK;
 }
@@ -341,40 +429,32 @@ gdi::DeviceContext* GetDC(Surface* surface) {
     if (!Usable(surface) || surface->lost || surface->image.isNull()) return nullptr;
     auto* dc = new gdi::DeviceContext();
     dc->image = &surface->image;
+    dc->ratioNum = surface->ratioNum;
+    dc->ratioDen = surface->ratioDen;
     return dc;
 }
 
 void ReleaseDC(Surface* surface, gdi::DeviceContext* dc) {
     if (dc == nullptr) return;
+    std::vector<QRect> drawn = std::move(dc->drawn);
     delete dc;  // ends its painting
-    if (surface != nullptr) Changed(surface);
+    if (surface == nullptr || surface->image.isNull()) return;
+    for (const QRect& rect : drawn) Changed(surface, rect);
 }
 
 gdi::ColorRef PixelAt(Surface* surface, int x, int y) {
-    if (surface == nullptr || !surface->image.valid(x, y)) return 0;
-    QRgb pixel = surface->image.pixel(x, y);
+    if (surface == nullptr) return 0;
+    int column = DevicePixel(x, surface->ratioNum, surface->ratioDen);
+    int row = DevicePixel(y, surface->ratioNum, surface->ratioDen);
+    if (!surface->image.valid(column, row)) return 0;
+    QRgb pixel = surface->image.pixel(column, row);
     return gdi::Rgb(static_cast<uint8_t>(qRed(pixel)), static_cast<uint8_t>(qGreen(pixel)),
                     static_cast<uint8_t>(qBlue(pixel)));
 }
 
-void ComposeFrame(QPainter& painter, const QSize& area, const QImage& frame) {
-    if (frame.size() == area) {
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.drawImage(QPoint(0, 0), frame);
-        return;
-    }
-    painter.fillRect(QRect(QPoint(0, 0), area), Qt::black);
-    if (frame.isNull()) return;
-    QSize fitted = frame.size().scaled(area, Qt::KeepAspectRatio);
-    QRect into(QPoint((area.width() - fitted.width()) / 2, (area.height() - fitted.height()) / 2),
-               fitted);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    // Scaling smoothly from 16 bits a pixel takes three times as long as converting first.
-    if (frame.format() == QImage::Format_RGB16) {
-        painter.drawImage(into, frame.convertToFormat(QImage::Format_RGB32));
-    } else {
-        painter.drawImage(into, frame);
-    }
+QRect ToDevice(const Surface* surface, const Rect& logical) {
+    return DeviceRect(logical.left, logical.top, logical.right - logical.left,
+                      logical.bottom - logical.top, surface->ratioNum, surface->ratioDen);
 }
 
 }  // namespace platform::display

@@ -4,22 +4,36 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QRegion>
 #include <cstdint>
 #include <vector>
 
 #include "platform/display.h"
+#include "platform/surface_damage.h"
+#include "platform/window.h"
 
 namespace platform::display {
 
 struct Device {
     Window* window = nullptr;
     bool exclusive = false;  // the full-screen show owns the window
-    bool modeSet = false;    // 640 x 480 x 16 is in force
+    bool modeSet = false;    // the window's frame is the full-screen mode
+    window::Frame frame;     // that frame, once the mode is set
     std::vector<Surface*> surfaces;
 };
 
 struct Clipper {
     Window* window = nullptr;
+};
+
+// The last copy made onto a surface and the content stamps of both surfaces right after it:
+// while the copy repeats, only what changed on either side since is copied again.
+struct CopyMemo {
+    const Surface* source = nullptr;
+    Rect from{};
+    Rect to{};
+    uint64_t sourceStamp = 0;
+    uint64_t destStamp = 0;
 };
 
 struct Surface {
@@ -30,27 +44,33 @@ struct Surface {
         Offscreen
     } kind = Kind::Offscreen;
     Device* device = nullptr;
-    QImage image;  // empty for the desktop primary, whose pixels are the windows'
+    // The logical size the show draws in, and device pixels per logical pixel (not rounded).
+    int width = 0;
+    int height = 0;
+    int ratioNum = 1;
+    int ratioDen = 1;
+    QImage image;  // the device pixels; empty for the desktop primary, whose pixels are the windows'
     int refs = 1;
     bool lost = false;
-    uint64_t version = 0;         // changes whenever the pixels change
+    DamageLog damage;             // what changed on the pixels, and when
     Surface* attached = nullptr;  // the back buffer of a flipping primary
     Clipper* clipper = nullptr;
-    // What the last copy onto a primary showed, so an unchanged frame is not shown again.
-    const Surface* shownSource = nullptr;
-    uint64_t shownVersion = 0;
-    uint64_t versionWhenShown = 0;  // the primary's own version right after that copy
-    Rect shownSourceRect{};
-    Rect shownDestRect{};
+    CopyMemo lastCopy;
 };
 
-// The full-screen mode's size and format.
+// The full-screen mode's classic size and format.
 constexpr int kModeWidth = 640;
 constexpr int kModeHeight = 480;
 constexpr QImage::Format kModeFormat = QImage::Format_RGB16;
 
-// Draws the frame over an area of the size, scaled to fit with its aspect kept and black bars
-// around it (unscaled when the sizes agree).
-void ComposeFrame(QPainter& painter, const QSize& area, const QImage& frame);
+// The device pixels of a logical rectangle of the surface.
+QRect ToDevice(const Surface* surface, const Rect& logical);
+
+// Draws the frame over an area of the size: pixel for pixel and centred when the frame is as
+// large as the area or nearly (the wide frame may overhang by a column, clipped), else scaled
+// to fit with its aspect kept and black bars around it. Only `changed` (frame coordinates) is
+// drawn when it is not empty; returns the area's pixels drawn.
+QRegion ComposeFrame(QPainter& painter, const QSize& area, const QImage& frame,
+                     const QRegion& changed = QRegion());
 
 }  // namespace platform::display

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/gdi.h"
+#include "platform/device_pixels.h"
 #include "platform/gdi_objects.h"
 
 namespace platform::gdi {
@@ -41,6 +42,20 @@ QPainter* PainterOf(DeviceContext* dc) {
     if (dc == nullptr || dc->image == nullptr || dc->image->isNull()) return nullptr;
     if (!dc->painter) dc->painter = std::make_unique<QPainter>(dc->image);
     return dc->painter->isActive() ? dc->painter.get() : nullptr;
+}
+
+int ToDevice(const DeviceContext* dc, int logical) {
+    return display::DevicePixel(logical, dc->ratioNum, dc->ratioDen);
+}
+
+QRect ToDevice(const DeviceContext* dc, int x, int y, int width, int height) {
+    return display::DeviceRect(x, y, width, height, dc->ratioNum, dc->ratioDen);
+}
+
+void Drew(DeviceContext* dc, const QRect& deviceRect) {
+    if (dc->image == nullptr) return;
+    QRect clipped = deviceRect & dc->image->rect();
+    if (!clipped.isEmpty()) dc->drawn.push_back(clipped);
 }
 
 ColorRef SetTextColor(DeviceContext* dc, ColorRef color) {
@@ -80,18 +95,22 @@ bool TextOut(DeviceContext* dc, int x, int y, const char* text, int length) {
     QFontMetrics metrics(font);
     QString string = TextOf(text, length);
     painter->save();
-    painter->translate(x, y);
+    // The origin lies on its device pixel; the glyphs are drawn at the device resolution.
+    painter->translate(ToDevice(dc, x), ToDevice(dc, y));
+    painter->scale(static_cast<qreal>(dc->ratioNum) / dc->ratioDen,
+                   static_cast<qreal>(dc->ratioNum) / dc->ratioDen);
     // The escapement turns the base line counter-clockwise, in tenths of a degree.
     if (dc->font != nullptr && dc->font->font.lfEscapement != 0) {
         painter->rotate(-(dc->font->font.lfEscapement / 10.0));
     }
-    if (dc->bkMode == OPAQUE) {
-        painter->fillRect(QRect(0, 0, metrics.horizontalAdvance(string), metrics.height()),
-                          ToQColor(dc->bkColor));
-    }
+    QRect cell(0, 0, metrics.horizontalAdvance(string), metrics.height());
+    if (dc->bkMode == OPAQUE) painter->fillRect(cell, ToQColor(dc->bkColor));
     painter->setFont(font);
     painter->setPen(ToQColor(dc->textColor));
     painter->drawText(QPoint(0, metrics.ascent()), string);
+    // Glyphs may reach past their cell (overhangs, smoothing): a margin keeps them inside.
+    QRect inked = cell.united(metrics.boundingRect(string).translated(0, metrics.ascent()));
+    Drew(dc, painter->transform().mapRect(inked.adjusted(-2, -2, 2, 2)));
     painter->restore();
     return true;
 }
@@ -102,25 +121,37 @@ bool Rectangle(DeviceContext* dc, int left, int top, int right, int bottom) {
     if (painter == nullptr) return true;
     if (right < left) std::swap(left, right);
     if (bottom < top) std::swap(top, bottom);
-    if (right - left < 1 || bottom - top < 1) return true;
-    QRect area(left, top, right - left, bottom - top);
+    int width = right - left;
+    int height = bottom - top;
+    if (width < 1 || height < 1) return true;
     Object* brush = dc->brush != nullptr ? dc->brush : GetStockObject(WHITE_BRUSH);
     Object* pen = dc->pen != nullptr ? dc->pen : GetStockObject(BLACK_PEN);
+    QRect area = ToDevice(dc, left, top, width, height);
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing, false);
     painter->setCompositionMode(QPainter::CompositionMode_Source);
     if (brush->penStyle != PS_NULL) painter->fillRect(area, ToQColor(brush->color));
     if (pen->penStyle != PS_NULL) {
-        // The outline lies inside the rectangle, pen width pixels thick.
-        int width = std::min({pen->penWidth, area.width(), area.height()});
+        // The outline lies inside the rectangle, pen width (logical) pixels thick.
+        int line = std::min({pen->penWidth, width, height});
+        QRect inner = ToDevice(dc, left + line, top + line, std::max(0, width - 2 * line),
+                               std::max(0, height - 2 * line));
+        if (inner.isEmpty()) inner = QRect(area.center(), QSize(0, 0));
         QColor color = ToQColor(pen->color);
-        painter->fillRect(QRect(area.left(), area.top(), area.width(), width), color);
-        painter->fillRect(QRect(area.left(), area.bottom() - width + 1, area.width(), width),
+        painter->fillRect(QRect(area.left(), area.top(), area.width(), inner.top() - area.top()),
                           color);
-        painter->fillRect(QRect(area.left(), area.top(), width, area.height()), color);
-        painter->fillRect(QRect(area.right() - width + 1, area.top(), width, area.height()), color);
+        painter->fillRect(QRect(area.left(), inner.bottom() + 1, area.width(),
+                                area.bottom() - inner.bottom()),
+                          color);
+        painter->fillRect(QRect(area.left(), inner.top(), inner.left() - area.left(),
+                                inner.height()),
+                          color);
+        painter->fillRect(QRect(inner.right() + 1, inner.top(), area.right() - inner.right(),
+                                inner.height()),
+                          color);
     }
     painter->restore();
+    Drew(dc, area);
     return true;
 }
 
@@ -129,15 +160,19 @@ bool BitBlt(DeviceContext* dest, int x, int y, int width, int height, DeviceCont
     if (dest == nullptr || source == nullptr || rop != SRCCOPY) return false;
     QPainter* painter = PainterOf(dest);
     if (painter == nullptr || source->image == nullptr || width <= 0 || height <= 0) return true;
+    QRect to = ToDevice(dest, x, y, width, height);
+    QPoint from = ToDevice(source, sx, sy, width, height).topLeft();
     // A copy within one image goes through a copy of the block, so overlapping moves are right.
-    QImage block = source->image->copy(sx, sy, width, height);
-    QRect inSource = QRect(sx, sy, width, height) & source->image->rect();
+    QRect inSource = QRect(from, to.size()) & source->image->rect();
+    // Below one device pixel a logical column can cover none; an empty rectangle would copy all.
+    if (inSource.isEmpty()) return true;
+    QImage block = source->image->copy(inSource);
+    QPoint at = to.topLeft() + (inSource.topLeft() - from);
     painter->save();
     painter->setCompositionMode(QPainter::CompositionMode_Source);
-    painter->drawImage(
-        QPoint(x + inSource.left() - sx, y + inSource.top() - sy), block,
-        QRect(inSource.left() - sx, inSource.top() - sy, inSource.width(), inSource.height()));
+    painter->drawImage(at, block);
     painter->restore();
+    Drew(dest, QRect(at, block.size()));
     return true;
 }
 

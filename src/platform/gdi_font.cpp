@@ -79,6 +79,8 @@ QFont QtFont(const LogFont& logFont) {
     font.setItalic(logFont.lfItalic != 0);
     font.setUnderline(logFont.lfUnderline != 0);
     font.setStrikeOut(logFont.lfStrikeOut != 0);
+    // Smoothing by colour channel would give text tinted fringes: edges blend grey alone.
+    font.setStyleStrategy(QFont::NoSubpixelAntialias);
     return font;
 }
 

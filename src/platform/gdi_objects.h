@@ -1,7 +1,9 @@
 // The records behind the gdi handles, shared by the gdi, display and window back ends.
 #pragma once
 
+#include <QRect>
 #include <memory>
+#include <vector>
 
 #include "platform/gdi.h"
 
@@ -32,6 +34,12 @@ struct DeviceContext {
     int bkMode = OPAQUE;
     // The pixels drawn on; nullptr for a context that draws nowhere (a window without pixels).
     QImage* image = nullptr;
+    // Device pixels per logical pixel of those pixels (ratioNum / ratioDen): logical x lies at
+    // device column floor(x * ratioNum / ratioDen). Every drawing call takes logical units.
+    int ratioNum = 1;
+    int ratioDen = 1;
+    // The device rectangles drawn on so far, handed to the surface when the context is released.
+    std::vector<QRect> drawn;
     // Open while the context draws; ended when the context is released.
     std::unique_ptr<QPainter> painter;
     DeviceContext();
@@ -41,8 +49,16 @@ struct DeviceContext {
 // Dots per inch of the primary screen, or 96 without a display.
 int ScreenDpiY();
 
-// The painter of a context that draws on pixels (begun on first use); nullptr otherwise.
+// The painter of a context that draws on pixels (begun on first use); nullptr otherwise. It
+// draws in device pixels: callers map their logical coordinates with ToDevice.
 QPainter* PainterOf(DeviceContext* dc);
+
+// The device column (or row) of a logical coordinate of the context's pixels.
+int ToDevice(const DeviceContext* dc, int logical);
+// The device pixels a logical rectangle (x, y, width, height) covers.
+QRect ToDevice(const DeviceContext* dc, int x, int y, int width, int height);
+// Notes that the device rectangle was drawn on (clipped to the pixels).
+void Drew(DeviceContext* dc, const QRect& deviceRect);
 
 // The Qt font for a font description at the logical resolution; the face name goes through
 // the face map (MapFaceName) first.

@@ -273,14 +273,16 @@ bool Draw(Picture* picture, gdi::DeviceContext* dc, int x, int y, int width, int
     QPainter* painter = gdi::PainterOf(dc);
     if (painter == nullptr) return false;
     const QImage& source = picture->decoded;
-    QImage scaled =
-        source.size() == QSize(width, height)
-            ? source
-            : source.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QRect into = gdi::ToDevice(dc, x, y, width, height);
+    if (into.isEmpty()) return true;
+    QImage scaled = source.size() == into.size() ? source
+                                                 : source.scaled(into.size(), Qt::IgnoreAspectRatio,
+                                                                 Qt::SmoothTransformation);
     painter->save();
     painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
-    painter->drawImage(QPoint(x, y), scaled);
+    painter->drawImage(into.topLeft(), scaled);
     painter->restore();
+    gdi::Drew(dc, into);
     return true;
 }
 

@@ -17,10 +17,6 @@
 namespace platform::window {
 namespace {
 
-// The full-screen window's client area as the show sees it.
-constexpr int kFullWidth = display::kModeWidth;
-constexpr int kFullHeight = display::kModeHeight;
-
 std::vector<ShowWindow*>& LiveWindows() {
     static std::vector<ShowWindow*> windows;
     return windows;
@@ -51,7 +47,9 @@ void InstallCursorHook() {
 void Attach(Window* record, ShowWindow* native, QWindow* foreignParent = nullptr,
             QObject* parentWatch = nullptr) {
     record->native = native;
-    record->presentFrame = [native](const QImage& frame) { native->Present(frame); };
+    record->presentFrame = [native](const QImage& frame, const QRegion& changed) {
+        native->Present(frame, changed);
+    };
     record->hide = [native] { native->hide(); };
     record->releaseNative = [native, foreignParent, parentWatch] {
         delete parentWatch;
@@ -73,27 +71,37 @@ ShowWindow::~ShowWindow() {
     std::erase(LiveWindows(), this);
 }
 
-void ShowWindow::Present(const QImage& frame) {
+void ShowWindow::Present(const QImage& frame, const QRegion& changed) {
+    // A frame of another size than the last one is drawn whole (bars and all).
+    bool whole = frame.size() != frame_.size();
     frame_ = frame;
-    Render();
+    Render(whole ? QRegion() : changed);
 }
 
-void ShowWindow::Render() {
+void ShowWindow::Render(const QRegion& changed) {
     if (!isExposed()) return;
+    const qreal ratio = devicePixelRatio() > 0 ? devicePixelRatio() : 1.0;
+    // Regions of the backing store are in device-independent pixels: at a ratio other than 1
+    // the whole window is drawn.
+    QRegion frameChanged = ratio == 1.0 ? changed : QRegion();
     QRect area(QPoint(0, 0), size());
     if (store_.size() != size()) store_.resize(size());
-    store_.beginPaint(area);
+    QRegion drawn;
     {
+        // Drawing on the backing store's device pixels, so the frame's pixels stay sharp.
+        QSize pixels(qCeil(size().width() * ratio), qCeil(size().height() * ratio));
+        store_.beginPaint(QRegion(area));
         QPainter painter(store_.paintDevice());
-        display::ComposeFrame(painter, size(), frame_);
+        painter.scale(1 / ratio, 1 / ratio);
+        drawn = display::ComposeFrame(painter, pixels, frame_, frameChanged);
     }
     store_.endPaint();
-    store_.flush(area);
+    store_.flush(frameChanged.isEmpty() ? QRegion(area) : drawn);
 }
 
 void ShowWindow::exposeEvent(QExposeEvent* /*event*/) {
     // Also on every expose, so the screen always shows the last presented frame.
-    Render();
+    Render(QRegion());
 }
 
 void ShowWindow::resizeEvent(QResizeEvent* /*event*/) {
@@ -103,7 +111,7 @@ void ShowWindow::resizeEvent(QResizeEvent* /*event*/) {
 bool ShowWindow::event(QEvent* event) {
     if (TranslateInput(record_, event)) return true;
     if (event->type() == QEvent::UpdateRequest) {
-        Render();
+        Render(QRegion());
         return true;
     }
     return QWindow::event(event);
@@ -129,7 +137,14 @@ struct Mirrors {
 };
 }  // namespace
 
-Window* CreateFullScreen(WindowProc proc, const char* title) {
+// The device pixels of a screen: Qt gives its geometry in device-independent pixels.
+QSize DeviceSize(QScreen* screen) {
+    const qreal ratio = screen->devicePixelRatio() > 0 ? screen->devicePixelRatio() : 1.0;
+    return QSize(qRound(screen->geometry().width() * ratio),
+                 qRound(screen->geometry().height() * ratio));
+}
+
+Window* CreateFullScreen(WindowProc proc, const char* title, FrameOptions options) {
     if (!qt::EnsureApplication()) return nullptr;
     QScreen* screen = QGuiApplication::primaryScreen();
     if (screen == nullptr) return nullptr;
@@ -150,7 +165,7 @@ Window* CreateFullScreen(WindowProc proc, const char* title) {
     QObject::connect(qApp, &QGuiApplication::screenAdded, native, [=](QScreen* added) {
         ShowWindow* mirror = NewMirror(record, added, caption);
         mirrors->windows.push_back(mirror);
-        mirror->Present(mirrors->frame);
+        mirror->Present(mirrors->frame, QRegion());
         if (mirrors->shown) mirror->showFullScreen();
     });
     QObject::connect(qApp, &QGuiApplication::screenRemoved, native, [=](QScreen* removed) {
@@ -160,10 +175,10 @@ Window* CreateFullScreen(WindowProc proc, const char* title) {
             return true;
         });
     });
-    record->presentFrame = [native, mirrors](const QImage& frame) {
-        native->Present(frame);
+    record->presentFrame = [native, mirrors](const QImage& frame, const QRegion& changed) {
+        native->Present(frame, changed);
         mirrors->frame = frame;
-        for (ShowWindow* mirror : mirrors->windows) mirror->Present(frame);
+        for (ShowWindow* mirror : mirrors->windows) mirror->Present(frame, changed);
     };
     record->hide = [native, mirrors] {
         native->hide();
@@ -175,14 +190,16 @@ Window* CreateFullScreen(WindowProc proc, const char* title) {
         mirrors->windows.clear();
         release();
     };
-    record->clientWidth = kFullWidth;
-    record->clientHeight = kFullHeight;
+    QSize pixels = DeviceSize(screen);
+    SetFrame(record, FrameFor(pixels.width(), pixels.height(), options));
     record->show = [native, mirrors] {
         native->showFullScreen();
         mirrors->shown = true;
         for (ShowWindow* mirror : mirrors->windows) mirror->showFullScreen();
     };
-    record->clientScreenRect = [] { return Rect{0, 0, kFullWidth, kFullHeight}; };
+    record->clientScreenRect = [record] {
+        return Rect{0, 0, record->frame.width, record->frame.height};
+    };
     return record;
 }
 
@@ -228,7 +245,8 @@ Window* CreateChild(WindowProc proc, unsigned long parentXid, int width, int hei
     return record;
 }
 
-Window* CreateFullScreenIn(WindowProc proc, const char* title, unsigned long targetXid) {
+Window* CreateFullScreenIn(WindowProc proc, const char* title, unsigned long targetXid,
+                           FrameOptions options) {
     int width = 0;
     int height = 0;
     if (!ForeignClientSize(targetXid, width, height)) return nullptr;
@@ -238,9 +256,10 @@ Window* CreateFullScreenIn(WindowProc proc, const char* title, unsigned long tar
     native->setTitle(QString::fromUtf8(title != nullptr ? title : ""));
     // The daemon owns the input: clicks and keys reach its window, not the show.
     native->setFlag(Qt::WindowTransparentForInput);
-    record->clientWidth = kFullWidth;
-    record->clientHeight = kFullHeight;
-    record->clientScreenRect = [] { return Rect{0, 0, kFullWidth, kFullHeight}; };
+    SetFrame(record, FrameFor(width, height, options));
+    record->clientScreenRect = [record] {
+        return Rect{0, 0, record->frame.width, record->frame.height};
+    };
     return record;
 }
 

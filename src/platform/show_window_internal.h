@@ -3,6 +3,7 @@
 
 #include <QBackingStore>
 #include <QImage>
+#include <QRegion>
 #include <QWindow>
 
 namespace platform {
@@ -19,8 +20,9 @@ class ShowWindow : public QWindow {
 public:
     explicit ShowWindow(platform::Window* record, QWindow* parent = nullptr);
     ~ShowWindow() override;
-    // Keeps the frame and shows it on the screen before returning (once the window is exposed).
-    void Present(const QImage& frame);
+    // Keeps the frame and shows it on the screen before returning (once the window is exposed):
+    // the pixels of `changed` (frame coordinates), or all of it when that is empty.
+    void Present(const QImage& frame, const QRegion& changed);
     const QImage& Frame() const { return frame_; }
 
 protected:
@@ -29,7 +31,7 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    void Render();
+    void Render(const QRegion& changed);
 
     platform::Window* record_;
     QBackingStore store_;

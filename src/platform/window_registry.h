@@ -4,6 +4,7 @@
 #include <functional>
 
 class QImage;
+class QRegion;
 
 #include "platform/window.h"
 
@@ -25,9 +26,13 @@ struct Window {
     int clientWidth = 0;
     int clientHeight = 0;
     std::function<void(int& width, int& height)> clientSize;
-    // Shows a frame in the window (scaled to the client area with its aspect kept); the
-    // window keeps it and shows it again whenever it is exposed.
-    std::function<void(const QImage& frame)> presentFrame;
+    // The full-screen show's logical frame; the classic one for every other window.
+    window::Frame frame;
+    // Shows a frame in the window: the pixels of `changed` (frame coordinates; all of them when
+    // empty) are new. A frame of the window's device size is shown pixel for pixel, centred;
+    // another is scaled to the client area with its aspect kept. The window keeps the frame and
+    // shows it again whenever it is exposed.
+    std::function<void(const QImage& frame, const QRegion& changed)> presentFrame;
 };
 
 namespace window {

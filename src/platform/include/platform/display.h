@@ -53,13 +53,16 @@ bool GetCaps(Device* device, Caps& driver, Caps& emulation);
 // Closes a device; nullptr is ignored. Its surfaces must be released first.
 void Release(Device* device);
 
-// Takes the window for the exclusive full-screen show: the window covers the primary screen
-// and shows the full-screen primary surface scaled with its aspect kept. False without a device
-// or window.
+// Takes the window for the exclusive full-screen show: the window covers the screen and shows
+// the full-screen primary surface (pixel for pixel when sharp, else scaled with its aspect
+// kept). False without a device or window.
 bool SetExclusive(Device* device, Window* window);
 // Shares the desktop with the window (the preview); false without a device.
 bool SetNormal(Device* device, Window* window);
-// The full-screen mode; only 640 x 480 at 16 bits per pixel is offered (false otherwise).
+// The full-screen mode: the logical frame of the exclusive window (window::FrameOf; 640 x 480
+// for the classic frame) at 16 bits per pixel is the only one offered (false otherwise). In
+// it, surfaces have the frame's logical size and hold its device pixels: at its device pixel
+// ratio in 32-bit colour for a sharp frame, else 1:1 in RGB565.
 bool SetDisplayMode(Device* device, int width, int height, int bitsPerPixel);
 // Gives the desktop back its own mode; safe without a mode set.
 void RestoreDisplayMode(Device* device);
@@ -67,14 +70,15 @@ void RestoreDisplayMode(Device* device);
 void FlipToGDISurface(Device* device);
 
 // The full-screen primary surface with one attached back buffer, both in the display mode's
-// size and format (640 x 480 RGB565). nullptr without an exclusive mode.
+// size and format. nullptr without an exclusive mode.
 Surface* CreateFlippingPrimary(Device* device);
 // The attached back buffer of a flipping primary (a new reference); nullptr when it has none.
 Surface* GetAttachedBackBuffer(Surface* primary);
 // The primary surface of the shared desktop; copies onto it land in its clipper's window.
 Surface* CreateDesktopPrimary(Device* device);
-// An off-screen surface of the size, black, in the device's pixel format (RGB565 in the
-// full-screen mode, the screen's otherwise). nullptr when the size is not positive or too large.
+// An off-screen surface of the (logical) size, black, in the device's pixel format and ratio
+// (the full-screen mode's, else the screen's at 1:1). nullptr when the size is not positive or
+// too large.
 Surface* CreateOffscreen(Device* device, int width, int height);
 // Drops a reference to a surface; nullptr is ignored.
 void Release(Surface* surface);
@@ -88,10 +92,24 @@ bool SetClipper(Surface* surface, Clipper* clipper);
 // Frees a clipper; nullptr is ignored.
 void Release(Clipper* clipper);
 
-// Width of a surface in pixels (0 for nullptr or the desktop primary).
+// Width of a surface in logical pixels (0 for nullptr or the desktop primary).
 int Width(Surface* surface);
-// Height of a surface in pixels (0 for nullptr or the desktop primary).
+// Height of a surface in logical pixels (0 for nullptr or the desktop primary).
 int Height(Surface* surface);
+// Device pixels per logical pixel of a surface (num / den; 1 for nullptr).
+struct PixelRatio {
+    int num = 1;
+    int den = 1;
+};
+PixelRatio RatioOf(Surface* surface);
+// The device pixels a logical rectangle covers at the ratio (its edges at floor(x * ratio)),
+// so pictures can be made at the size they will have on the screen.
+Rect DevicePixels(PixelRatio ratio, const Rect& logical);
+
+// All coordinates below are logical. Surfaces record what each operation changes: a copy that
+// repeats (the same source rectangle to the same place) copies only what changed on either
+// surface since it last ran, and a copy onto the full-screen primary shows only the pixels
+// that really changed; an unchanged frame costs nothing.
 
 // Fills the rectangle (nullptr: the whole surface) with the colour, clipped to the surface.
 int32_t BltColorFill(Surface* dest, const Rect* destRect, gdi::ColorRef color);
@@ -118,7 +136,8 @@ gdi::DeviceContext* GetDC(Surface* surface);
 // Ends the context's drawing and frees it; the surface counts as changed.
 void ReleaseDC(Surface* surface, gdi::DeviceContext* dc);
 
-// The colour of one pixel as 0x00BBGGRR (0 outside the surface); for tests and checks.
+// The colour of one logical pixel (its top-left device pixel) as 0x00BBGGRR (0 outside the
+// surface); for tests and checks.
 gdi::ColorRef PixelAt(Surface* surface, int x, int y);
 
 }  // namespace platform::display

@@ -26,10 +26,39 @@ namespace window {
 // A window with a procedure and no native surface; used where only messages matter.
 Window* CreateMessageWindow(WindowProc proc);
 
-// The borderless full-screen window of the show on the primary screen. Its client area is
-// 640 x 480 as the show sees it; the screen shows the presented frames scaled to the screen
-// with their aspect kept. nullptr when no display can be reached.
-Window* CreateFullScreen(WindowProc proc, const char* title);
+// How the full-screen show draws: at the screen's own pixels in full colour (else the classic
+// 640 x 480 frame at 16 bits, scaled up), and on a screen wider than 4:3 with a logical frame
+// of the screen's aspect (else 640 x 480 with bars).
+struct FrameOptions {
+    bool sharp = true;
+    bool wide = true;
+};
+
+// The logical frame of a full-screen window: the client size the show sees, and how many
+// device pixels a logical pixel takes (ratioNum / ratioDen, not rounded). Logical x lies at
+// device column floor(x * ratioNum / ratioDen), y likewise. The classic frame is this default.
+struct Frame {
+    int width = 640;
+    int height = 480;
+    int ratioNum = 1;
+    int ratioDen = 1;
+    bool fullColour = false;  // 32-bit pixels; else 16-bit (RGB565)
+};
+
+// The frame for a screen (or a daemon's window) of the size in device pixels: sharp, a ratio
+// of min(W / 640, H / 480), or H / 480 with the wide frame of ceil(480 * W / H) x 480 when
+// the screen is wider than 4:3; the classic frame otherwise.
+Frame FrameFor(int screenWidth, int screenHeight, FrameOptions options);
+
+// The frame a window draws in (the classic frame for one made without), and a test's way to
+// give a message-only window one; SetFrame also sets the client size to the frame's.
+Frame FrameOf(Window* window);
+void SetFrame(Window* window, const Frame& frame);
+
+// The borderless full-screen window of the show, on the primary screen with a window on every
+// other monitor showing the same frame scaled to it. Its client area is the logical frame of
+// the primary screen for the options. nullptr when no display can be reached.
+Window* CreateFullScreen(WindowProc proc, const char* title, FrameOptions options);
 
 // A child window filling (0, 0, width, height) of another program's X11 window. nullptr when
 // no display can be reached or the parent id is 0.
@@ -63,10 +92,11 @@ void Show(Window* window);
 void Hide(Window* window);
 
 // The full-screen show inside another program's X11 window (a screen-saver daemon's, or the
-// root window): a child covering that window, with the full-screen window's logical client
-// area; input passes through to the window beneath. The window is destroyed when `targetXid`
-// goes. nullptr when that window does not exist.
-Window* CreateFullScreenIn(WindowProc proc, const char* title, unsigned long targetXid);
+// root window): a child covering that window, with the logical frame of that window's size for
+// the options; input passes through to the window beneath. The window is destroyed when
+// `targetXid` goes. nullptr when that window does not exist.
+Window* CreateFullScreenIn(WindowProc proc, const char* title, unsigned long targetXid,
+                           FrameOptions options);
 
 // The X11 id of the default screen's root window (0 without a display).
 unsigned long RootWindowId();

@@ -1,0 +1,57 @@
+// The logical frame of the full-screen show for a screen size and the display options.
+#include <numeric>
+
+#include "platform/window.h"
+#include "platform/window_registry.h"
+
+namespace platform::window {
+namespace {
+
+constexpr int kClassicWidth = 640;
+constexpr int kClassicHeight = 480;
+
+Frame Reduced(Frame frame) {
+    int divisor = std::gcd(frame.ratioNum, frame.ratioDen);
+    if (divisor > 1) {
+        frame.ratioNum /= divisor;
+        frame.ratioDen /= divisor;
+    }
+    return frame;
+}
+
+}  // namespace
+
+Frame FrameFor(int screenWidth, int screenHeight, FrameOptions options) {
+    Frame frame;
+    if (!options.sharp || screenWidth <= 0 || screenHeight <= 0) return frame;
+    frame.fullColour = true;
+    // Compared as W * 480 against H * 640, so an exact 4:3 screen is neither wider nor taller.
+    long long wideness = static_cast<long long>(screenWidth) * kClassicHeight -
+                         static_cast<long long>(screenHeight) * kClassicWidth;
+    if (wideness > 0 && options.wide) {
+        frame.width = static_cast<int>(
+            (static_cast<long long>(kClassicHeight) * screenWidth + screenHeight - 1) /
+            screenHeight);
+    }
+    if (wideness >= 0) {
+        frame.ratioNum = screenHeight;
+        frame.ratioDen = kClassicHeight;
+    } else {
+        // Narrower than 4:3 (a portrait or 5:4 screen): the width limits, bars above and below.
+        frame.ratioNum = screenWidth;
+        frame.ratioDen = kClassicWidth;
+    }
+    return Reduced(frame);
+}
+
+Frame FrameOf(Window* window) {
+    return IsWindow(window) ? window->frame : Frame{};
+}
+
+void SetFrame(Window* window, const Frame& frame) {
+    if (!IsWindow(window)) return;
+    window->frame = frame;
+    SetClientSize(window, frame.width, frame.height);
+}
+
+}  // namespace platform::window
