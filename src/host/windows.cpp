@@ -66,8 +66,8 @@ int CreateHackWindow(void* /*hInstance*/, unsigned long hTarget, HWND* lphWnd) {
 }
 
 int CreateFullWindow(void* /*hInstance*/, HWND* lphWnd) {
-    *lphWnd =
-        window::CreateFullScreen(ScreenSaverFullWindowProc, kWindowTitle, FrameOptionsOf(GetVInfo()));
+    *lphWnd = window::CreateFullScreen(ScreenSaverFullWindowProc, kWindowTitle,
+                                       FrameOptionsOf(GetVInfo()));
     if (*lphWnd == nullptr) return 0;
     messages::Send(*lphWnd, WM_CREATE, 0, 0);
     return 1;

@@ -4,6 +4,7 @@
 #include <QRegion>
 
 #include "platform/display_internal.h"
+#include "platform/pixel_rows.h"
 
 namespace platform::display {
 namespace {
@@ -12,10 +13,17 @@ namespace {
 // in the other, but for the wide frame's overhang of less than one logical pixel.
 bool MadeForArea(const QSize& area, const QSize& frame) {
     int overhang = area.height() / kModeHeight + 2;
-    bool within = frame.width() <= area.width() + overhang &&
-                  frame.height() <= area.height() + overhang;
+    bool within =
+        frame.width() <= area.width() + overhang && frame.height() <= area.height() + overhang;
     bool touches = frame.width() >= area.width() || frame.height() >= area.height();
     return within && touches;
+}
+
+// Opaque 32-bit pixels have the same bits with or without their alpha channel.
+bool SameBits(QImage::Format into, QImage::Format from) {
+    if (into == from) return true;
+    return from == QImage::Format_RGB32 &&
+           (into == QImage::Format_ARGB32_Premultiplied || into == QImage::Format_ARGB32);
 }
 
 QRegion DrawPixelForPixel(QPainter& painter, const QSize& area, const QImage& frame,
@@ -30,11 +38,21 @@ QRegion DrawPixelForPixel(QPainter& painter, const QSize& area, const QImage& fr
         painter.drawImage(origin, frame);
         return QRegion(whole);
     }
+    // Straight into the pixels when they are an image of the frame's format, as on X11.
+    QImage* pixels = painter.device()->devType() == QInternal::Image
+                         ? static_cast<QImage*>(painter.device())
+                         : nullptr;
+    bool direct = pixels != nullptr && SameBits(pixels->format(), frame.format()) &&
+                  pixels->size() == area && painter.transform().isIdentity();
     QRegion drawn;
     for (const QRect& rect : changed) {
-        QRect into = rect.translated(origin) & whole;
+        QRect into = rect.translated(origin) & whole & QRect(origin, frame.size());
         if (into.isEmpty()) continue;
-        painter.drawImage(into.topLeft(), frame, into.translated(-origin));
+        if (direct) {
+            CopyRows(*pixels, frame, into, origin);
+        } else {
+            painter.drawImage(into.topLeft(), frame, into.translated(-origin));
+        }
         drawn += into;
     }
     return drawn;

@@ -9,6 +9,7 @@
 #include "platform/device_pixels.h"
 #include "platform/display_internal.h"
 #include "platform/gdi_objects.h"
+#include "platform/pixel_rows.h"
 #include "platform/qt_app.h"
 #include "platform/window_registry.h"
 
@@ -52,12 +53,11 @@ Surface* NewSurface(Device* device, Surface::Kind kind, int width, int height,
             delete surface;
             return nullptr;
         }
-        surface->image = QImage(pixels.size(), format);
+        surface->image = NewPixels(pixels.size(), format);
         if (surface->image.isNull()) {
             delete surface;
             return nullptr;
         }
-        surface->image.fill(Qt::black);
     }
     device->surfaces.push_back(surface);
     return surface;
@@ -99,34 +99,7 @@ QRegion StaleSince(Surface* dest, Surface* source, const Rect& from, const Rect&
 }
 
 void Remember(Surface* dest, Surface* source, const Rect& from, const Rect& to) {
-    dest->lastCopy =
-        CopyMemo{source, from, to, source->damage.Now(), dest->damage.Now()};
-}
-
-// Copies the rows of the rectangle (destination pixels) from the source at the offset, row by
-// row, leaving rows that already hold the same pixels; returns the rows that changed.
-QRegion CopyChangedRows(QImage& dest, const QImage& source, const QRect& rect,
-                        const QPoint& offset) {
-    QRegion changed;
-    const int bytesPerPixel = dest.depth() / 8;
-    const size_t bytes = static_cast<size_t>(rect.width()) * bytesPerPixel;
-    int runStart = -1;
-    for (int y = rect.top(); y <= rect.bottom() + 1; ++y) {
-        bool differs = false;
-        if (y <= rect.bottom()) {
-            uchar* to = dest.scanLine(y) + static_cast<ptrdiff_t>(rect.left()) * bytesPerPixel;
-            const uchar* from = source.constScanLine(y - offset.y()) +
-                                static_cast<ptrdiff_t>(rect.left() - offset.x()) * bytesPerPixel;
-            differs = std::memcmp(to, from, bytes) != 0;
-            if (differs) std::memcpy(to, from, bytes);
-        }
-        if (differs && runStart < 0) runStart = y;
-        if (!differs && runStart >= 0) {
-            changed += QRect(rect.left(), runStart, rect.width(), y - runStart);
-            runStart = -1;
-        }
-    }
-    return changed;
+    dest->lastCopy = CopyMemo{source, from, to, source->damage.Now(), dest->damage.Now()};
 }
 
 // Copies the region of the destination from the source at the offset (destination = source +
@@ -134,12 +107,16 @@ QRegion CopyChangedRows(QImage& dest, const QImage& source, const QRect& rect,
 QRegion CopyRegion(Surface* dest, Surface* source, const QRegion& region, const QPoint& offset) {
     if (dest->image.format() == source->image.format()) {
         QRegion changed;
-        for (const QRect& rect : region) changed += CopyChangedRows(dest->image, source->image, rect, offset);
+        // The window showing the primary shares its pixels, and sees them change in place.
+        bool inPlace = dest->kind == Surface::Kind::FlippingPrimary;
+        for (const QRect& rect : region)
+            changed += CopyChangedRows(dest->image, source->image, rect, offset, inPlace);
         return changed;
     }
     QPainter painter(&dest->image);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
-    for (const QRect& rect : region) painter.drawImage(rect.topLeft(), source->image, rect.translated(-offset));
+    for (const QRect& rect : region)
+        painter.drawImage(rect.topLeft(), source->image, rect.translated(-offset));
     return region;
 }
 
@@ -246,11 +223,11 @@ void FlipToGDISurface(Device* /*device*/) {
 Surface* CreateFlippingPrimary(Device* device) {
     if (device == nullptr || !device->exclusive || !device->modeSet) return nullptr;
     const window::Frame& frame = device->frame;
-    Surface* primary = NewSurface(device, Surface::Kind::FlippingPrimary, frame.width,
-                                  frame.height, FormatOf(device));
+    Surface* primary = NewSurface(device, Surface::Kind::FlippingPrimary, frame.width, frame.height,
+                                  FormatOf(device));
     if (primary == nullptr) return nullptr;
-    primary->attached = NewSurface(device, Surface::Kind::BackBuffer, frame.width, frame.height,
-                                   FormatOf(device));
+    primary->attached =
+        NewSurface(device, Surface::Kind::BackBuffer, frame.width, frame.height, FormatOf(device));
     if (primary->attached == nullptr) {
         Release(primary);
         return nullptr;
@@ -360,7 +337,8 @@ int32_t Blt(Surface* dest, const Rect* destRect, Surface* source, const Rect* so
     Rect to = destRect != nullptr ? *destRect : WholeRect(dest);
     QRect into = ToDevice(dest, to);
     QRect pixels = ToDevice(source, from);
-    if (into.size() == pixels.size() && StaleSince(dest, source, from, to, into, into.topLeft() - pixels.topLeft()).isEmpty())
+    if (into.size() == pixels.size() &&
+        StaleSince(dest, source, from, to, into, into.topLeft() - pixels.topLeft()).isEmpty())
         return DD_OK;
     {
         QPainter painter(&dest->image);

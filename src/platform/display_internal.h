@@ -49,7 +49,8 @@ struct Surface {
     int height = 0;
     int ratioNum = 1;
     int ratioDen = 1;
-    QImage image;  // the device pixels; empty for the desktop primary, whose pixels are the windows'
+    QImage
+        image;  // the device pixels; empty for the desktop primary, whose pixels are the windows'
     int refs = 1;
     bool lost = false;
     DamageLog damage;             // what changed on the pixels, and when

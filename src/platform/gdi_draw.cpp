@@ -2,14 +2,17 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
+#include <QStaticText>
 #include <QString>
 #include <algorithm>
 #include <cstring>
 #include <utility>
+#include <vector>
 
-#include "platform/gdi.h"
 #include "platform/device_pixels.h"
+#include "platform/gdi.h"
 #include "platform/gdi_objects.h"
+#include "platform/pixel_rows.h"
 
 namespace platform::gdi {
 namespace {
@@ -31,6 +34,43 @@ QFont FontOf(DeviceContext* dc) {
     systemFont.lfHeight = -16;
     systemFont.lfWeight = 700;
     return QtFont(systemFont);
+}
+
+// A line of text in a font, laid out once: the caption is drawn with the same texts every
+// frame of a wipe, and shaping them again each time would cost more than drawing them.
+struct TextLayout {
+    QFont font;
+    QString text;
+    QStaticText staticText;
+    int advance = 0;
+    int height = 0;
+    int ascent = 0;
+    QRect inked;  // the cell and the glyphs' own extent, from the cell's top left
+};
+
+const TextLayout& LayoutOf(const QFont& font, const QString& text) {
+    constexpr size_t kKept = 8;
+    thread_local std::vector<TextLayout> kept;
+    for (size_t i = 0; i < kept.size(); ++i) {
+        if (kept[i].text != text || kept[i].font != font) continue;
+        if (i > 0) std::swap(kept[i], kept[0]);
+        return kept[0];
+    }
+    QFontMetrics metrics(font);
+    TextLayout layout{font,
+                      text,
+                      QStaticText(text),
+                      metrics.horizontalAdvance(text),
+                      metrics.height(),
+                      metrics.ascent(),
+                      QRect()};
+    layout.staticText.setTextFormat(Qt::PlainText);
+    layout.staticText.setPerformanceHint(QStaticText::AggressiveCaching);
+    layout.inked = QRect(0, 0, layout.advance, layout.height)
+                       .united(metrics.boundingRect(text).translated(0, layout.ascent));
+    if (kept.size() == kKept) kept.pop_back();
+    kept.insert(kept.begin(), std::move(layout));
+    return kept[0];
 }
 
 }  // namespace
@@ -81,9 +121,9 @@ int SetBkMode(DeviceContext* dc, int mode) {
 
 bool GetTextExtentPoint32(DeviceContext* dc, const char* text, int length, Size* size) {
     if (dc == nullptr || size == nullptr) return false;
-    QFontMetrics metrics(FontOf(dc));
-    size->cx = metrics.horizontalAdvance(TextOf(text, length));
-    size->cy = metrics.height();
+    const TextLayout& layout = LayoutOf(FontOf(dc), TextOf(text, length));
+    size->cx = layout.advance;
+    size->cy = layout.height;
     return true;
 }
 
@@ -92,8 +132,7 @@ bool TextOut(DeviceContext* dc, int x, int y, const char* text, int length) {
     QPainter* painter = PainterOf(dc);
     if (painter == nullptr) return true;  // a context without pixels draws nothing
     QFont font = FontOf(dc);
-    QFontMetrics metrics(font);
-    QString string = TextOf(text, length);
+    const TextLayout& layout = LayoutOf(font, TextOf(text, length));
     painter->save();
     // The origin lies on its device pixel; the glyphs are drawn at the device resolution.
     painter->translate(ToDevice(dc, x), ToDevice(dc, y));
@@ -103,14 +142,13 @@ bool TextOut(DeviceContext* dc, int x, int y, const char* text, int length) {
     if (dc->font != nullptr && dc->font->font.lfEscapement != 0) {
         painter->rotate(-(dc->font->font.lfEscapement / 10.0));
     }
-    QRect cell(0, 0, metrics.horizontalAdvance(string), metrics.height());
+    QRect cell(0, 0, layout.advance, layout.height);
     if (dc->bkMode == OPAQUE) painter->fillRect(cell, ToQColor(dc->bkColor));
     painter->setFont(font);
     painter->setPen(ToQColor(dc->textColor));
-    painter->drawText(QPoint(0, metrics.ascent()), string);
+    painter->drawStaticText(QPoint(0, 0), layout.staticText);
     // Glyphs may reach past their cell (overhangs, smoothing): a margin keeps them inside.
-    QRect inked = cell.united(metrics.boundingRect(string).translated(0, metrics.ascent()));
-    Drew(dc, painter->transform().mapRect(inked.adjusted(-2, -2, 2, 2)));
+    Drew(dc, painter->transform().mapRect(layout.inked.adjusted(-2, -2, 2, 2)));
     painter->restore();
     return true;
 }
@@ -140,15 +178,14 @@ bool Rectangle(DeviceContext* dc, int left, int top, int right, int bottom) {
         QColor color = ToQColor(pen->color);
         painter->fillRect(QRect(area.left(), area.top(), area.width(), inner.top() - area.top()),
                           color);
-        painter->fillRect(QRect(area.left(), inner.bottom() + 1, area.width(),
-                                area.bottom() - inner.bottom()),
-                          color);
-        painter->fillRect(QRect(area.left(), inner.top(), inner.left() - area.left(),
-                                inner.height()),
-                          color);
-        painter->fillRect(QRect(inner.right() + 1, inner.top(), area.right() - inner.right(),
-                                inner.height()),
-                          color);
+        painter->fillRect(
+            QRect(area.left(), inner.bottom() + 1, area.width(), area.bottom() - inner.bottom()),
+            color);
+        painter->fillRect(
+            QRect(area.left(), inner.top(), inner.left() - area.left(), inner.height()), color);
+        painter->fillRect(
+            QRect(inner.right() + 1, inner.top(), area.right() - inner.right(), inner.height()),
+            color);
     }
     painter->restore();
     Drew(dc, area);
@@ -162,17 +199,24 @@ bool BitBlt(DeviceContext* dest, int x, int y, int width, int height, DeviceCont
     if (painter == nullptr || source->image == nullptr || width <= 0 || height <= 0) return true;
     QRect to = ToDevice(dest, x, y, width, height);
     QPoint from = ToDevice(source, sx, sy, width, height).topLeft();
-    // A copy within one image goes through a copy of the block, so overlapping moves are right.
     QRect inSource = QRect(from, to.size()) & source->image->rect();
     // Below one device pixel a logical column can cover none; an empty rectangle would copy all.
     if (inSource.isEmpty()) return true;
-    QImage block = source->image->copy(inSource);
     QPoint at = to.topLeft() + (inSource.topLeft() - from);
-    painter->save();
-    painter->setCompositionMode(QPainter::CompositionMode_Source);
-    painter->drawImage(at, block);
-    painter->restore();
-    Drew(dest, QRect(at, block.size()));
+    QRect into = QRect(at, inSource.size()) & dest->image->rect();
+    if (into.isEmpty()) return true;
+    if (source->image != dest->image && source->image->format() == dest->image->format()) {
+        display::CopyRows(*dest->image, *source->image, into, at - inSource.topLeft());
+    } else {
+        // A copy within one image goes through a copy of the block, so overlapping moves are
+        // right.
+        QImage block = source->image->copy(into.translated(inSource.topLeft() - at));
+        painter->save();
+        painter->setCompositionMode(QPainter::CompositionMode_Source);
+        painter->drawImage(into.topLeft(), block);
+        painter->restore();
+    }
+    Drew(dest, into);
     return true;
 }
 

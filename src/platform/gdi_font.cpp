@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/gdi.h"
 #include "platform/gdi_objects.h"
@@ -55,7 +57,8 @@ const char* MapFaceName(const char* faceName) {
     return kFallbackFace;
 }
 
-QFont QtFont(const LogFont& logFont) {
+namespace {
+QFont MakeQtFont(const LogFont& logFont) {
     char face[LF_FACESIZE + 1] = {};
     std::memcpy(face, logFont.lfFaceName, LF_FACESIZE);
     QFont font(QString::fromUtf8(MapFaceName(face)));
@@ -81,6 +84,24 @@ QFont QtFont(const LogFont& logFont) {
     font.setStrikeOut(logFont.lfStrikeOut != 0);
     // Smoothing by colour channel would give text tinted fringes: edges blend grey alone.
     font.setStyleStrategy(QFont::NoSubpixelAntialias);
+    return font;
+}
+
+// The fonts of the last few descriptions: a face lookup in the font database costs more than
+// drawing a whole caption, and the show draws its caption with the same font every frame.
+constexpr size_t kCachedFonts = 8;
+}  // namespace
+
+QFont QtFont(const LogFont& logFont) {
+    thread_local std::vector<std::pair<LogFont, QFont>> cache;
+    for (size_t i = 0; i < cache.size(); ++i) {
+        if (std::memcmp(&cache[i].first, &logFont, sizeof logFont) != 0) continue;
+        if (i > 0) std::swap(cache[i], cache[0]);
+        return cache[0].second;
+    }
+    QFont font = MakeQtFont(logFont);
+    if (cache.size() == kCachedFonts) cache.pop_back();
+    cache.insert(cache.begin(), {logFont, font});
     return font;
 }
 

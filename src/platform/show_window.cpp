@@ -72,8 +72,9 @@ ShowWindow::~ShowWindow() {
 }
 
 void ShowWindow::Present(const QImage& frame, const QRegion& changed) {
-    // A frame of another size than the last one is drawn whole (bars and all).
-    bool whole = frame.size() != frame_.size();
+    // Shared, not copied: the full-screen primary writes its pixels in place, so this keeps
+    // showing them without a second copy of the frame. A frame of another size is drawn whole.
+    bool whole = frame.size() != frame_.size() || frame.format() != frame_.format();
     frame_ = frame;
     Render(whole ? QRegion() : changed);
 }
@@ -132,7 +133,6 @@ ShowWindow* NewMirror(Window* record, QScreen* screen, const QString& title) {
 // The other monitors' windows of a full-screen show, kept as monitors come and go.
 struct Mirrors {
     std::vector<ShowWindow*> windows;
-    QImage frame;        // the last presented, for a monitor that joins later
     bool shown = false;  // whether a joining monitor's window is shown at once
 };
 }  // namespace
@@ -165,7 +165,7 @@ Window* CreateFullScreen(WindowProc proc, const char* title, FrameOptions option
     QObject::connect(qApp, &QGuiApplication::screenAdded, native, [=](QScreen* added) {
         ShowWindow* mirror = NewMirror(record, added, caption);
         mirrors->windows.push_back(mirror);
-        mirror->Present(mirrors->frame, QRegion());
+        mirror->Present(native->Frame(), QRegion());
         if (mirrors->shown) mirror->showFullScreen();
     });
     QObject::connect(qApp, &QGuiApplication::screenRemoved, native, [=](QScreen* removed) {
@@ -177,7 +177,6 @@ Window* CreateFullScreen(WindowProc proc, const char* title, FrameOptions option
     });
     record->presentFrame = [native, mirrors](const QImage& frame, const QRegion& changed) {
         native->Present(frame, changed);
-        mirrors->frame = frame;
         for (ShowWindow* mirror : mirrors->windows) mirror->Present(frame, changed);
     };
     record->hide = [native, mirrors] {

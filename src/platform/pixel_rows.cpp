@@ -1,0 +1,104 @@
+#include "platform/pixel_rows.h"
+
+#include <sys/mman.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace platform::display {
+namespace {
+
+// Rows fetched ahead of the one being copied.
+constexpr int kRowsAhead = 32;
+
+struct Rows {
+    uchar* to;
+    const uchar* from;
+    qsizetype toStride;
+    qsizetype fromStride;
+    size_t bytes;
+};
+
+Rows RowsOf(QImage& to, const QImage& from, const QRect& rect, const QPoint& offset, bool inPlace) {
+    const int bytesPerPixel = to.depth() / 8;
+    uchar* first =
+        inPlace ? const_cast<uchar*>(to.constScanLine(rect.top())) : to.scanLine(rect.top());
+    return Rows{first + static_cast<ptrdiff_t>(rect.left()) * bytesPerPixel,
+                from.constScanLine(rect.top() - offset.y()) +
+                    static_cast<ptrdiff_t>(rect.left() - offset.x()) * bytesPerPixel,
+                to.bytesPerLine(), from.bytesPerLine(),
+                static_cast<size_t>(rect.width()) * bytesPerPixel};
+}
+
+void FetchAhead(const Rows& rows, int row, int count) {
+    if (row + kRowsAhead >= count) return;
+    __builtin_prefetch(rows.to + (row + kRowsAhead) * rows.toStride, 1);
+    __builtin_prefetch(rows.from + (row + kRowsAhead) * rows.fromStride, 0);
+}
+
+constexpr size_t kLargePage = 2 * 1024 * 1024;
+
+void FreePixels(void* pixels) {
+    std::free(pixels);
+}
+
+}  // namespace
+
+QImage NewPixels(const QSize& size, QImage::Format format) {
+    if (size.isEmpty()) return QImage();
+    const int depth = QImage::toPixelFormat(format).bitsPerPixel();
+    const qsizetype bytesPerLine = ((static_cast<qsizetype>(size.width()) * depth + 31) / 32) * 4;
+    const size_t bytes = static_cast<size_t>(bytesPerLine) * size.height();
+    if (bytes < kLargePage) {
+        QImage image(size, format);
+        if (!image.isNull()) image.fill(Qt::black);
+        return image;
+    }
+    size_t rounded = (bytes + kLargePage - 1) / kLargePage * kLargePage;
+    void* pixels = std::aligned_alloc(kLargePage, rounded);
+    if (pixels == nullptr) return QImage();
+    madvise(pixels, rounded, MADV_HUGEPAGE);  // a hint: without large pages all still works
+    QImage image(static_cast<uchar*>(pixels), size.width(), size.height(), bytesPerLine, format,
+                 FreePixels, pixels);
+    if (image.isNull()) {
+        std::free(pixels);
+        return image;
+    }
+    image.fill(Qt::black);
+    return image;
+}
+
+void CopyRows(QImage& to, const QImage& from, const QRect& rect, const QPoint& offset) {
+    if (rect.isEmpty()) return;
+    Rows rows = RowsOf(to, from, rect, offset, false);
+    for (int row = 0; row < rect.height(); ++row) {
+        FetchAhead(rows, row, rect.height());
+        std::memcpy(rows.to + row * rows.toStride, rows.from + row * rows.fromStride, rows.bytes);
+    }
+}
+
+QRegion CopyChangedRows(QImage& to, const QImage& from, const QRect& rect, const QPoint& offset,
+                        bool inPlace) {
+    QRegion changed;
+    if (rect.isEmpty()) return changed;
+    Rows rows = RowsOf(to, from, rect, offset, inPlace);
+    int runStart = -1;
+    for (int row = 0; row <= rect.height(); ++row) {
+        bool differs = false;
+        if (row < rect.height()) {
+            FetchAhead(rows, row, rect.height());
+            uchar* into = rows.to + row * rows.toStride;
+            const uchar* source = rows.from + row * rows.fromStride;
+            differs = std::memcmp(into, source, rows.bytes) != 0;
+            if (differs) std::memcpy(into, source, rows.bytes);
+        }
+        if (differs && runStart < 0) runStart = row;
+        if (!differs && runStart >= 0) {
+            changed += QRect(rect.left(), rect.top() + runStart, rect.width(), row - runStart);
+            runStart = -1;
+        }
+    }
+    return changed;
+}
+
+}  // namespace platform::display

@@ -1,0 +1,28 @@
+// Copies of rectangles between images of one pixel format, row by row. A narrow rectangle (the
+// wipe's column) touches a new cache line on every row of every image it passes through, so the
+// rows ahead are fetched while the current one is copied.
+#pragma once
+
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <QRegion>
+
+namespace platform::display {
+
+// A black image of the size, its pixels in memory the system may back with large pages: a column
+// walks one page per row, and large pages spare most of the address translation misses. A null
+// image when memory runs out.
+QImage NewPixels(const QSize& size, QImage::Format format);
+
+// Copies `rect` of `to` from `from` at `rect` minus `offset`; both images have the same format
+// and the rectangles lie inside them.
+void CopyRows(QImage& to, const QImage& from, const QRect& rect, const QPoint& offset);
+
+// The same, leaving rows that already hold the same pixels; returns the rows that changed.
+// `inPlace`: the pixels are written where they are even when another image shares them (the
+// window that shows the full-screen primary), instead of copying the whole image first.
+QRegion CopyChangedRows(QImage& to, const QImage& from, const QRect& rect, const QPoint& offset,
+                        bool inPlace = false);
+
+}  // namespace platform::display
