@@ -63,10 +63,6 @@ Surface* NewSurface(Device* device, Surface::Kind kind, int width, int height,
     return surface;
 }
 
-QRect ToQRect(const Rect& rect) {
-    return QRect(QPoint(rect.left, rect.top), QPoint(rect.right - 1, rect.bottom - 1));
-}
-
 bool SameRect(const Rect& a, const Rect& b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
