@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <algorithm>
 #include <map>
 #include <sstream>
 #include <string>
@@ -32,23 +33,32 @@ using vxtest::Ctl;
 using vxtest::ModalScript;
 using vxtest::Named;
 
-// The values of the SYSTEM section, in file order.
-std::vector<std::pair<std::string, std::string>> SystemValues(const std::string& text) {
+// The values of a section, in file order.
+std::vector<std::pair<std::string, std::string>> SectionValues(const std::string& text,
+                                                               const std::string& section) {
     std::vector<std::pair<std::string, std::string>> values;
     std::istringstream in(text);
     std::string line;
-    bool inSystem = false;
+    bool inSection = false;
     while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (!line.empty() && line.front() == '[') {
-            inSystem = line == "[SYSTEM]";
+            inSection = line == "[" + section + "]";
             continue;
         }
         size_t equals = line.find('=');
-        if (inSystem && equals != std::string::npos)
+        if (inSection && equals != std::string::npos)
             values.emplace_back(line.substr(0, equals), line.substr(equals + 1));
     }
     return values;
+}
+
+std::vector<std::pair<std::string, std::string>> SystemValues(const std::string& text) {
+    return SectionValues(text, "SYSTEM");
+}
+
+std::vector<std::pair<std::string, std::string>> DisplayValues(const std::string& text) {
+    return SectionValues(text, "DISPLAY");
 }
 
 std::string Value(const std::string& text, const std::string& key) {
@@ -111,17 +121,18 @@ bool Shown(QWidget* dialog, int id) {
     return Named<QWidget>(dialog, Ctl(id))->isVisible();
 }
 
-const std::vector<int> kPageControls[4] = {
+const std::vector<int> kPageControls[5] = {
     {1006, 1031, 1007, 1024, 1043, 1044, 1011, 1021, 1010, 1022, 1013, 1023, 1020, 1025, 1033,
      1041},
     {1040, 1026, 1009},
     {1004, 1003, 1027, 1008},
     {1014, 1005, 1028, 1015, 1018, 1029, 1019, 1030},
+    {1046, 1047},
 };
 
 // Exactly the controls of the page are visible among all page controls.
 void ExpectPage(QWidget* dialog, int page) {
-    for (int p = 0; p < 4; ++p) {
+    for (int p = 0; p < 5; ++p) {
         for (int id : kPageControls[p])
             EXPECT_EQ(Shown(dialog, id), p == page) << "control " << id << " on page " << page;
     }
@@ -164,11 +175,11 @@ TEST_F(ConfigDialogTest, OpensWithoutIniOnTheDefaultsAndTheSystemPage) {
     script.Then("ConfigDialog", [&](QWidget* dialog) {
         EXPECT_EQ(dialog->windowTitle().toStdString(), "Vellora-DX の設定");
         auto* tabs = Named<QTabWidget>(dialog, Ctl(IDC_TAB));
-        ASSERT_EQ(tabs->count(), 4);
+        ASSERT_EQ(tabs->count(), 5);
         QStringList tabTexts;
-        for (int i = 0; i < 4; ++i) tabTexts << tabs->tabText(i);
+        for (int i = 0; i < 5; ++i) tabTexts << tabs->tabText(i);
         EXPECT_EQ(tabTexts,
-                  QStringList({"システム", "エフェクト", "画像フォルダ", "音楽フォルダ"}));
+                  QStringList({"システム", "エフェクト", "画像フォルダ", "音楽フォルダ", "画面"}));
         ExpectPage(dialog, 0);
 
         const std::map<std::string, std::string> expected = {
@@ -188,6 +199,9 @@ TEST_F(ConfigDialogTest, OpensWithoutIniOnTheDefaultsAndTheSystemPage) {
         for (const char* box :
              {Ctl(IDC_PICTURE_LOWER_FOLDER), Ctl(IDC_AFTER_IMAGE), Ctl(IDC_SOUND_LOWER_FOLDER)})
             EXPECT_FALSE(Named<QCheckBox>(dialog, box)->isChecked()) << box;
+        // The display switches are on unless the file turns them off.
+        for (const char* box : {Ctl(IDC_SHARP), Ctl(IDC_WIDE)})
+            EXPECT_TRUE(Named<QCheckBox>(dialog, box)->isChecked()) << box;
         EXPECT_EQ(Named<QLineEdit>(dialog, Ctl(IDC_PICTURE_FOLDER))->text(), "");
         EXPECT_EQ(Named<QLineEdit>(dialog, Ctl(IDC_SOUND_FOLDER))->text(), "");
         ClickButton(dialog, Ctl(IDCANCEL));
@@ -394,7 +408,79 @@ TEST_F(ConfigDialogTest, OkWithoutIniWritesTheDefaultsInWritingOrder) {
         {"SOUND_LOWER_FOLDER", "0"},
     };
     EXPECT_EQ(SystemValues(Ini()), defaults) << Ini();
+    const std::vector<std::pair<std::string, std::string>> display = {{"SHARP", "1"},
+                                                                      {"WIDE", "1"}};
+    EXPECT_EQ(DisplayValues(Ini()), display) << Ini();
 }
+
+// The display page: its two switches open as the DISPLAY section says, and OK writes both to
+// that section (after any clicks), leaving SYSTEM with exactly its 17 keys.
+struct DisplayCase {
+    const char* name;
+    const char* display;  // the DISPLAY section's lines; nullptr: no section
+    bool sharpOpens;
+    bool wideOpens;
+    bool clickSharp;
+    bool clickWide;
+    const char* sharpSaved;
+    const char* wideSaved;
+};
+void PrintTo(const DisplayCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const DisplayCase kDisplayCases[] = {
+    {"sharp_off_wide_on_toggled", "SHARP=0\nWIDE=1\n", false, true, true, true, "1", "0"},
+    {"sharp_off_wide_on_kept", "SHARP=0\nWIDE=1\n", false, true, false, false, "0", "1"},
+    {"both_off_sharp_toggled", "SHARP=0\nWIDE=0\n", false, false, true, false, "1", "0"},
+    {"no_section_wide_toggled", nullptr, true, true, false, true, "1", "0"},
+    {"junk_reads_on_and_saves_one", "SHARP=yes\nWIDE=7\n", true, true, false, false, "1", "1"},
+};
+
+class DisplayPageTest : public ConfigDialogTest,
+                        public ::testing::WithParamInterface<DisplayCase> {};
+
+TEST_P(DisplayPageTest, OpensFromTheFileAndOkWritesTheDisplaySection) {
+    const DisplayCase& c = GetParam();
+    std::string text = "[SYSTEM]\nEFFECT=1\nFOREIGN=x\n[FONT]\nLF_FACENAME=IPAGothic\n";
+    if (c.display != nullptr) text += std::string("[DISPLAY]\n") + c.display;
+    WriteIni(text);
+    ModalScript script;
+    script.Then("ConfigDialog", [&](QWidget* dialog) {
+        ChooseTab(dialog, PAGE_DISPLAY);
+        ExpectPage(dialog, PAGE_DISPLAY);
+        auto* sharp = Named<QCheckBox>(dialog, Ctl(IDC_SHARP));
+        auto* wide = Named<QCheckBox>(dialog, Ctl(IDC_WIDE));
+        EXPECT_EQ(sharp->text().toStdString(), "画面の解像度で描画する(高画質)");
+        EXPECT_EQ(wide->text().toStdString(), "ワイド画面では横幅いっぱいの表示領域を使う");
+        EXPECT_EQ(sharp->isChecked(), c.sharpOpens);
+        EXPECT_EQ(wide->isChecked(), c.wideOpens);
+        if (c.clickSharp) vxtest::Click(sharp);
+        if (c.clickWide) vxtest::Click(wide);
+        EXPECT_EQ(sharp->isChecked(), c.sharpOpens != c.clickSharp);
+        EXPECT_EQ(wide->isChecked(), c.wideOpens != c.clickWide);
+        ClickButton(dialog, Ctl(IDOK));
+    });
+    Run(script);
+
+    const std::string ini = Ini();
+    const std::vector<std::pair<std::string, std::string>> display = {{"SHARP", c.sharpSaved},
+                                                                      {"WIDE", c.wideSaved}};
+    EXPECT_EQ(DisplayValues(ini), display) << ini;
+    // SYSTEM holds its 17 keys (and the foreign line it had), no switch among them.
+    std::vector<std::pair<std::string, std::string>> system = SystemValues(ini);
+    EXPECT_EQ(system.size(), 18u) << ini;
+    std::vector<std::string> names;
+    for (const auto& [name, value] : system) names.push_back(name);
+    for (const SystemSetting& setting : kSystemSettings)
+        EXPECT_EQ(std::count(names.begin(), names.end(), setting.key), 1) << setting.key;
+    EXPECT_EQ(std::count(names.begin(), names.end(), "FOREIGN"), 1);
+    EXPECT_NE(ini.find("[FONT]\nLF_FACENAME=IPAGothic\n"), std::string::npos) << ini;
+    EXPECT_EQ(ini.find("[DISPLAY]"), ini.rfind("[DISPLAY]")) << "one DISPLAY section";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DisplayPageTest, ::testing::ValuesIn(kDisplayCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Ways of leaving without saving, after changing things on every page.
 struct LeaveCase {
@@ -416,7 +502,8 @@ class LeaveTest : public ConfigDialogTest, public ::testing::WithParamInterface<
 TEST_P(LeaveTest, LeavesTheIniFileByteForByte) {
     const std::string original =
         "; hand-made\r\n[SYSTEM]\r\nCHANGE_SECOND = "
-        "20\r\nPICTURE_FOLDER=/pics\r\nREAD_FILE_POS=4\r\n\r\n[FONT]\r\nLF_FACENAME=\r\n";
+        "20\r\nPICTURE_FOLDER=/pics\r\nREAD_FILE_POS=4\r\n\r\n[FONT]\r\nLF_FACENAME=\r\n"
+        "[DISPLAY]\r\nSHARP=0\r\nWIDE=1\r\n";
     WriteIni(original);
     ModalScript script;
     script.Then("ConfigDialog", [&](QWidget* dialog) {
@@ -425,6 +512,13 @@ TEST_P(LeaveTest, LeavesTheIniFileByteForByte) {
         ChooseTab(dialog, 2);
         Named<QLineEdit>(dialog, Ctl(IDC_PICTURE_FOLDER))->setText("/elsewhere");
         vxtest::Click(Named<QCheckBox>(dialog, Ctl(IDC_PICTURE_LOWER_FOLDER)));
+        ChooseTab(dialog, PAGE_DISPLAY);
+        auto* sharp = Named<QCheckBox>(dialog, Ctl(IDC_SHARP));
+        auto* wide = Named<QCheckBox>(dialog, Ctl(IDC_WIDE));
+        EXPECT_FALSE(sharp->isChecked());
+        EXPECT_TRUE(wide->isChecked());
+        vxtest::Click(sharp);
+        vxtest::Click(wide);
         GetParam().leave(dialog);
     });
     Run(script);
@@ -548,6 +642,7 @@ TEST_P(RootWarningTest, AsksBeforeSearchingBelowARoot) {
     }
     if (c.written) {
         EXPECT_EQ(SystemValues(Ini()).size(), 17u) << Ini();
+        EXPECT_EQ(DisplayValues(Ini()).size(), 2u) << Ini();
     } else {
         EXPECT_EQ(Ini(), original);
     }
@@ -659,12 +754,12 @@ TEST_F(ConfigDialogTest, CancelAfterBrowsingLeavesTheIniFile) {
 TEST_F(ConfigDialogTest, TabsSwitchThePages) {
     ModalScript script;
     script.Then("ConfigDialog", [&](QWidget* dialog) {
-        for (int page : {3, 1, 2, 0}) {
+        for (int page : {3, 4, 1, 2, 0}) {
             ChooseTab(dialog, page);
             ExpectPage(dialog, page);
         }
-        // A page number outside the four hides every page control.
-        ShowTabPage(platform::dialog::FindDialog(platform::dialog::IDD_CONFIG), 4);
+        // A page number outside the five hides every page control.
+        ShowTabPage(platform::dialog::FindDialog(platform::dialog::IDD_CONFIG), 5);
         for (const auto& controls : kPageControls) {
             for (int id : controls) EXPECT_FALSE(Shown(dialog, id)) << id;
         }

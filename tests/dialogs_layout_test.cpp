@@ -96,7 +96,8 @@ void ExpectNoOverlap(QWidget* dialog) {
 void ExpectInsidePageArea(QWidget* dialog, const std::vector<int>& ids) {
     auto* tabs = Named<QTabWidget>(dialog, Ctl(IDC_TAB));
     QRect area = tabs->geometry().adjusted(0, tabs->tabBar()->height(), 0, 0);
-    EXPECT_LE(tabs->tabBar()->sizeHint().width(), tabs->width()) << "all four tabs show";
+    EXPECT_LE(tabs->tabBar()->sizeHint().width(), tabs->width()) << "all five tabs show";
+    EXPECT_EQ(tabs->count(), 5);
     for (int id : ids) {
         QWidget* control = Named<QWidget>(dialog, Ctl(id));
         EXPECT_TRUE(area.contains(control->geometry()))
@@ -111,15 +112,17 @@ void Save(QWidget* dialog, const std::string& name) {
         << name;
 }
 
-const std::vector<int> kPageControls[4] = {
+const std::vector<int> kPageControls[5] = {
     {1006, 1031, 1007, 1024, 1043, 1044, 1011, 1021, 1010, 1022, 1013, 1023, 1020, 1025, 1033,
      1041},
     {1040, 1026, 1009},
     {1004, 1003, 1027, 1008},
     {1014, 1005, 1028, 1015, 1018, 1029, 1019, 1030},
+    {1046, 1047},
 };
-const char* const kPageFiles[4] = {"settings-0-system.png", "settings-1-effect.png",
-                                   "settings-2-picture-folder.png", "settings-3-music-folder.png"};
+const char* const kPageFiles[5] = {"settings-0-system.png", "settings-1-effect.png",
+                                   "settings-2-picture-folder.png", "settings-3-music-folder.png",
+                                   "settings-4-display.png"};
 
 TEST(DialogLayout, SettingsPagesAndAboutDialogShowEverythingWhole) {
     vxtest::TempDir dir;
@@ -128,14 +131,15 @@ TEST(DialogLayout, SettingsPagesAndAboutDialogShowEverythingWhole) {
     vxtest::WriteFile(
         place.ini(),
         "[SYSTEM]\nPICTURE_FOLDER=/home/user/写真/2026年/旅行\nPICTURE_LOWER_FOLDER=1\n"
-        "SOUND_FOLDER=/home/user/音楽\nSOUND_MEDIA=7\nAFTER_IMAGE=1\n");
+        "SOUND_FOLDER=/home/user/音楽\nSOUND_MEDIA=7\nAFTER_IMAGE=1\n"
+        "[DISPLAY]\nSHARP=1\nWIDE=0\n");
     ModalScript script;
     script
         .Then("ConfigDialog",
               [&](QWidget* dialog) {
                   auto* tabs = Named<QTabWidget>(dialog, Ctl(IDC_TAB));
                   QTabBar* bar = tabs->tabBar();
-                  for (int page = 0; page < 4; ++page) {
+                  for (int page = 0; page < 5; ++page) {
                       QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(page).center());
                       SCOPED_TRACE("page " + std::to_string(page));
                       ExpectTextsFit(dialog);

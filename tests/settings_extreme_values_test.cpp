@@ -1,7 +1,7 @@
-// Hand-edited settings of any value: each SYSTEM and FONT key at the edges of the int range,
-// beyond it and as text goes through reading, the show's first turns and the settings dialog's OK
-// without undefined behaviour (the sanitizer build runs these), keeping the meaning of the value
-// it reads as.
+// Hand-edited settings of any value: each SYSTEM, DISPLAY and FONT key at the edges of the int
+// range, beyond it and as text goes through reading, the show's first turns and the settings
+// dialog's OK without undefined behaviour (the sanitizer build runs these), keeping the meaning of
+// the value it reads as.
 #include <gtest/gtest.h>
 
 #include <QPushButton>
@@ -163,6 +163,21 @@ TEST_F(ExtremeValues, EverySystemKeyReadsAndShows) {
     }
 }
 
+// The DISPLAY switches: only 0 turns one off; every other value reads as on.
+TEST_F(ExtremeValues, EveryDisplayKeyReadsAndShows) {
+    brush = lpVInfo->hBlackBrush;
+    for (const DisplaySetting& setting : kDisplaySettings) {
+        for (const Extreme& extreme : kExtremes) {
+            SCOPED_TRACE(std::string(setting.key) + " = " + extreme.name);
+            WriteIni("DISPLAY", setting.key, extreme.text);
+            Read();
+            EXPECT_EQ(lpVInfo->*setting.field, std::string(extreme.text) == "0" ? 0 : 1);
+            RunShow();
+            Release();
+        }
+    }
+}
+
 TEST_F(ExtremeValues, EveryFontKeyReadsAndDrawsTheCaption) {
     brush = lpVInfo->hBlackBrush;
     for (const char* key : kFontKeys) {
@@ -183,8 +198,8 @@ TEST_F(ExtremeValues, EveryFontKeyReadsAndDrawsTheCaption) {
     }
 }
 
-// The dialog opens on a file whose every key holds the value and saves all 17 keys on OK;
-// a count beyond the int range still means "no limit".
+// The dialog opens on a file whose every key holds the value and saves all 17 keys on OK, and
+// the two switches as 0 or 1; a count beyond the int range still means "no limit".
 TEST(ExtremeValuesDialog, OkSavesEveryKey) {
     vxtest::EnsureQt();
     for (const Extreme& extreme : kExtremes) {
@@ -198,6 +213,9 @@ TEST(ExtremeValuesDialog, OkSavesEveryKey) {
         for (const char* key : kFontKeys)
             if (std::string(key) != "LF_FACENAME")
                 text += std::string(key) + "=" + extreme.text + "\n";
+        text += "[DISPLAY]\n";
+        for (const DisplaySetting& setting : kDisplaySettings)
+            text += std::string(setting.key) + "=" + extreme.text + "\n";
         vxtest::WriteFile(place.ini(), text);
 
         vxtest::ModalScript script;
@@ -213,6 +231,11 @@ TEST(ExtremeValuesDialog, OkSavesEveryKey) {
             size_t at = saved.find(line);
             ASSERT_NE(at, std::string::npos) << setting.key << " missing:\n" << saved;
             EXPECT_EQ(saved.find(line, at + 1), std::string::npos) << setting.key << " twice";
+        }
+        for (const DisplaySetting& setting : kDisplaySettings) {
+            EXPECT_EQ(platform::profile::GetInt("DISPLAY", setting.key, -99, place.ini()),
+                      std::string(extreme.text) == "0" ? 0 : 1)
+                << setting.key;
         }
         int limit = platform::profile::GetInt("SYSTEM", "MAX_SEARCH_FILE_NUM", 0, place.ini());
         if (extreme.reads == INT_MAX) {

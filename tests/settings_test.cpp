@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -52,6 +53,8 @@ TEST_F(Settings, NoFileGivesTheDefaultsAndCreatesNothing) {
     EXPECT_EQ(v().nFramePeriod, 33);
     EXPECT_EQ(v().nPicturePos, -1);
     EXPECT_EQ(v().nSoundMedia, 0);
+    EXPECT_EQ(v().bSharp, 1);
+    EXPECT_EQ(v().bWide, 1);
     // The built-in caption font: 12-point italic Gothic in white at 96 dpi.
     EXPECT_STREQ(v().lfFont.lfFaceName, "ＭＳ ゴシック");
     EXPECT_EQ(v().lfFont.lfHeight, -16);
@@ -92,6 +95,83 @@ TEST_F(Settings, SystemValuesAndTheirChecks) {
         Load(std::string("[SYSTEM]\n") + c.text + "\n");
         EXPECT_EQ(v().*c.field, c.expected) << c.text;
         ReleaseVInfo();
+    }
+}
+
+// The two DISPLAY switches: 0 and 1 as written, anything else (missing, empty, out of range,
+// text, a number with more to it) as the default, on.
+TEST_F(Settings, DisplaySwitches) {
+    struct Case {
+        const char* name;
+        const char* text;
+        int sharp;
+        int wide;
+    } cases[] = {
+        {"no DISPLAY section", "[SYSTEM]\nEFFECT=1\n", 1, 1},
+        {"empty section", "[DISPLAY]\n", 1, 1},
+        {"both off", "[DISPLAY]\nSHARP=0\nWIDE=0\n", 0, 0},
+        {"sharp off", "[DISPLAY]\nSHARP=0\nWIDE=1\n", 0, 1},
+        {"wide off", "[DISPLAY]\nSHARP=1\nWIDE=0\n", 1, 0},
+        {"one key missing", "[DISPLAY]\nWIDE=0\n", 1, 0},
+        {"empty values", "[DISPLAY]\nSHARP=\nWIDE=\n", 1, 1},
+        {"out of range", "[DISPLAY]\nSHARP=2\nWIDE=-1\n", 1, 1},
+        {"beyond the int range", "[DISPLAY]\nSHARP=4294967296\nWIDE=-4294967296\n", 1, 1},
+        {"words", "[DISPLAY]\nSHARP=off\nWIDE=no\n", 1, 1},
+        {"text", "[DISPLAY]\nSHARP=abc\nWIDE=\xE3\x81\x84\xE3\x81\x84\xE3\x81\x88\n", 1, 1},
+        {"number with more to it", "[DISPLAY]\nSHARP=0abc\nWIDE=00\n", 1, 1},
+        {"blanks and quotes", "[DISPLAY]\nSHARP = 0 \nWIDE='0'\n", 0, 0},
+        {"names in other case", "[display]\nsharp=0\nWide=0\n", 0, 0},
+        {"CR LF lines", "[DISPLAY]\r\nSHARP=0\r\nWIDE=0\r\n", 0, 0},
+        {"in SYSTEM they do not count", "[SYSTEM]\nSHARP=0\nWIDE=0\n", 1, 1},
+        {"beside the others", "[SYSTEM]\nEFFECT=1\n[DISPLAY]\nWIDE=0\n[FONT]\nLF_FACENAME=X\n", 1,
+         0},
+    };
+    for (const Case& c : cases) {
+        Load(c.text);
+        EXPECT_EQ(v().bSharp, c.sharp) << c.name;
+        EXPECT_EQ(v().bWide, c.wide) << c.name;
+        ReleaseVInfo();
+    }
+}
+
+TEST_F(Settings, WriteDisplaySettingsWritesBothSwitchesAndNothingElse) {
+    struct Case {
+        const char* name;
+        const char* before;  // nullptr: no file
+        int sharp;
+        int wide;
+        const char* after;
+    } cases[] = {
+        {"new file", nullptr, 0, 1, "[DISPLAY]\nSHARP=0\nWIDE=1\n"},
+        {"after the other sections", "[SYSTEM]\nEFFECT=1\n[FONT]\nLF_FACENAME=X\n", 1, 0,
+         "[SYSTEM]\nEFFECT=1\n[FONT]\nLF_FACENAME=X\n[DISPLAY]\nSHARP=1\nWIDE=0\n"},
+        {"values replaced in place, foreign lines kept",
+         "; mine\r\n[DISPLAY]\r\nWIDE=yes\r\nOTHER=3\r\n\r\n[SYSTEM]\r\nEFFECT=1\r\n", 0, 0,
+         "; mine\r\n[DISPLAY]\r\nWIDE=0\r\nOTHER=3\r\nSHARP=0\r\n\r\n[SYSTEM]\r\nEFFECT=1\r\n"},
+    };
+    for (const Case& c : cases) {
+        if (c.before != nullptr) {
+            WriteFile(place.ini(), c.before);
+        } else {
+            std::remove(place.ini().c_str());
+        }
+        v().bSharp = c.sharp;
+        v().bWide = c.wide;
+        WriteDisplaySettings();
+        EXPECT_EQ(ReadFile(place.ini()), c.after) << c.name;
+    }
+    // Written back, each switch reads as it was set.
+    for (int sharp : {0, 1}) {
+        for (int wide : {0, 1}) {
+            v().bSharp = sharp;
+            v().bWide = wide;
+            WriteDisplaySettings();
+            InitVInfo();
+            ReadIniFile();
+            EXPECT_EQ(v().bSharp, sharp);
+            EXPECT_EQ(v().bWide, wide);
+            ReleaseVInfo();
+        }
     }
 }
 
@@ -233,6 +313,7 @@ TEST_F(Settings, ReadOnlyIniIsNotReplaced) {
     v().nPicturePos = 5;
     WriteReadFilePos();
     WriteIniFile();
+    WriteDisplaySettings();
     EXPECT_EQ(ReadFile(place.ini()), "[SYSTEM]\nREAD_FILE_POS=2\n");
 }
 
@@ -301,13 +382,21 @@ TEST_F(Settings, InstalledCopyKeepsItsIniInTheUserConfigFolder) {
     }
 }
 
-// The sample INI that is installed for users lists every SYSTEM key with its default value.
+// The sample INI that is installed for users lists every SYSTEM and DISPLAY key with its
+// default value.
 TEST_F(Settings, SampleIniListsEveryKeyAtItsDefault) {
     const std::string sample = ReadFile(VX_SOURCE_DIR "/docs/vellora-dx.ini.sample");
     for (const SystemSetting& setting : kSystemSettings) {
         std::string line = std::string("\n") + setting.key + "=";
         if (setting.textField == nullptr) line += std::to_string(setting.defaultValue);
         EXPECT_NE(sample.find(line + "\n"), std::string::npos) << setting.key;
+    }
+    const size_t display = sample.find("\n[DISPLAY]\n");
+    ASSERT_NE(display, std::string::npos);
+    for (const DisplaySetting& setting : kDisplaySettings) {
+        std::string line =
+            std::string("\n") + setting.key + "=" + std::to_string(setting.defaultValue) + "\n";
+        EXPECT_NE(sample.find(line, display), std::string::npos) << setting.key;
     }
     // Read as a settings file, it gives the defaults: the sample changes nothing when copied.
     WriteFile(place.ini(), sample);
@@ -320,6 +409,8 @@ TEST_F(Settings, SampleIniListsEveryKeyAtItsDefault) {
             EXPECT_STREQ(TextSetting(SystemKey(key)), "") << setting.key;
         }
     }
+    for (const DisplaySetting& setting : kDisplaySettings)
+        EXPECT_EQ(v().*setting.field, setting.defaultValue) << setting.key;
     EXPECT_STREQ(v().lfFont.lfFaceName, "ＭＳ ゴシック");
     EXPECT_EQ(v().lfFont.lfItalic, 1);
     EXPECT_EQ(v().cfFont.rgbColors, 0xFFFFFFu);

@@ -120,6 +120,17 @@ const BoundControl kCheckBoxes[] = {
     {IDC_SOUND_LOWER_FOLDER, SYS_SOUND_LOWER_FOLDER},
 };
 
+// The display page's switches: ticked for 1; OK writes them to the DISPLAY section.
+struct SwitchControl {
+    int nId;
+    DisplayKey key;
+};
+
+const SwitchControl kSwitches[] = {
+    {IDC_SHARP, DISP_SHARP},
+    {IDC_WIDE, DISP_WIDE},
+};
+
 const BoundControl kEditBoxes[] = {
     {IDC_PICTURE_FOLDER, SYS_PICTURE_FOLDER},
     {IDC_SOUND_FOLDER, SYS_SOUND_FOLDER},
@@ -148,8 +159,9 @@ const Page kPages[] = {
      {IDC_SOUND_BROWSE, IDC_SOUND_FOLDER, IDC_LABEL_SOUND, IDC_SOUND_LOWER_FOLDER, IDC_SOUND_MEDIA,
       IDC_LABEL_MEDIA, IDC_SOUND_ORDER, IDC_LABEL_SOUND_ORDER},
      8},
+    {"画面", {IDC_SHARP, IDC_WIDE}, 2},
 };
-constexpr int kPageCount = 4;
+constexpr int kPageCount = 5;
 
 // ---- Texts ----------------------------------------------------------------------------------
 
@@ -172,6 +184,8 @@ void OnInitDialog(HWND hDlg) {
         InsertTabItem(hDlg, IDC_TAB, nPage, kPages[nPage].lpszTabText);
     for (const BoundControl& box : kCheckBoxes)
         SetCheck(hDlg, box.nId, IntSetting(box.key) == 1 ? 1 : 0);
+    for (const SwitchControl& box : kSwitches)
+        SetCheck(hDlg, box.nId, DisplaySwitch(box.key) == 1 ? 1 : 0);
     for (const BoundControl& edit : kEditBoxes) SetItemText(hDlg, edit.nId, TextSetting(edit.key));
     for (const ListControl& list : kLists) FillList(hDlg, list);
     ShowTabPage(hDlg, PAGE_SYSTEM);
@@ -181,6 +195,8 @@ void StoreControls(HWND hDlg) {
     for (const ListControl& list : kLists) StoreList(hDlg, list);
     for (const BoundControl& box : kCheckBoxes)
         IntSetting(box.key) = GetCheck(hDlg, box.nId) ? 1 : 0;
+    for (const SwitchControl& box : kSwitches)
+        DisplaySwitch(box.key) = GetCheck(hDlg, box.nId) ? 1 : 0;
     for (const BoundControl& edit : kEditBoxes)
         GetItemText(hDlg, edit.nId, TextSetting(edit.key), MAX_PATH_BUFFER);
 }
@@ -209,6 +225,7 @@ void OnOk(HWND hDlg) {
         return;
     }
     WriteIniFile();
+    WriteDisplaySettings();
     ReleaseVInfo();
     EndDialog(hDlg, 1);
 }

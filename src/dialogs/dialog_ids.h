@@ -37,6 +37,8 @@ enum : int {
     IDC_LABEL_DRAW_POSITION = 1043,
     IDC_DRAW_POSITION = 1044,
     IDC_HELP = 1045,
+    IDC_SHARP = 1046,  // the display page's switches ([DISPLAY] of the INI file)
+    IDC_WIDE = 1047,
 };
 
 // About dialog controls.

@@ -91,6 +91,19 @@ std::string FormatInt(int value) {
     return szValue;
 }
 
+// A DISPLAY switch is off only for the value 0 and on for 1; any other value reads as the
+// default, on. Unlike the SYSTEM keys, whose text without a number reads as 0, a value that is
+// not exactly 0 or 1 ("2", "-1", "yes", "off", "1x") does not count as a number here: a
+// mistyped switch then keeps the picture as it looks by default instead of quietly turning to
+// the classic frame, and the one way to turn a switch off is to write 0.
+int ReadSwitch(const DisplaySetting& setting, const std::string& path) {
+    char szValue[4];
+    platform::profile::GetString(kSectionDisplay, setting.key, "", szValue, sizeof szValue, path);
+    if (std::strcmp(szValue, "0") == 0) return 0;
+    if (std::strcmp(szValue, "1") == 0) return 1;
+    return setting.defaultValue;
+}
+
 }  // namespace
 
 void GetIniFileName(char* lpszBuffer, size_t nSize) {
@@ -115,6 +128,8 @@ void ReadIniFile() {
     }
     std::memcpy(lpVInfo->szOldPictureFolder, lpVInfo->szPictureFolder, MAX_PATH_BUFFER);
     lpVInfo->nFramePeriod = DrawSpeedPeriod[lpVInfo->nDrawSpeed];
+    for (const DisplaySetting& setting : kDisplaySettings)
+        lpVInfo->*setting.field = ReadSwitch(setting, path);
     ReadCaptionFont(path);
 }
 
@@ -143,6 +158,14 @@ void WriteIniFile() {
         entries.emplace_back(setting->key, FormatInt(lpVInfo->*setting->intField));
     }
     ReportUnwritable(platform::profile::WriteStrings(kSectionSystem, entries, IniPath()));
+}
+
+void WriteDisplaySettings() {
+    // Both switches in one replacement, each as 1 or 0.
+    std::vector<std::pair<std::string, std::string>> entries;
+    for (const DisplaySetting& setting : kDisplaySettings)
+        entries.emplace_back(setting.key, FormatInt(GetVInfo()->*setting.field != 0 ? 1 : 0));
+    ReportUnwritable(platform::profile::WriteStrings(kSectionDisplay, entries, IniPath()));
 }
 
 void SetReadFilePosSaving(int bSave) {

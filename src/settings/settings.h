@@ -3,7 +3,8 @@
 
 #include <cstddef>
 
-// Reads every SYSTEM key (with the two range checks) and the caption font into VInfo.
+// Reads every SYSTEM key (with the two range checks), the DISPLAY switches and the caption font
+// into VInfo.
 void ReadIniFile();
 
 // Fills the caption font with the built-in 12-point italic Gothic face in white.
@@ -20,6 +21,10 @@ void GetIniFileName(char* lpszBuffer, size_t nSize);
 
 // Writes all 17 SYSTEM keys; a changed picture folder resets the stored position to -1 first.
 void WriteIniFile();
+
+// Writes the DISPLAY switches SHARP and WIDE from bSharp and bWide, as 1 or 0 (the settings
+// dialog's OK, after WriteIniFile; SYSTEM is left as it is).
+void WriteDisplaySettings();
 
 // Writes READ_FILE_POS from nPicturePos (never in the small preview, nor once turned off).
 void WriteReadFilePos();

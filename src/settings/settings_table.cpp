@@ -49,10 +49,19 @@ const SystemKey kSystemWriteOrder[kSystemSettingCount] = {
     SYS_SOUND_LOWER_FOLDER,
 };
 
+const DisplaySetting kDisplaySettings[kDisplaySettingCount] = {
+    {"SHARP", 1, &VINFO::bSharp},
+    {"WIDE", 1, &VINFO::bWide},
+};
+
 int& IntSetting(SystemKey key) {
     return GetVInfo()->*kSystemSettings[key].intField;
 }
 
 char* TextSetting(SystemKey key) {
     return GetVInfo()->*kSystemSettings[key].textField;
+}
+
+int& DisplaySwitch(DisplayKey key) {
+    return GetVInfo()->*kDisplaySettings[key].field;
 }

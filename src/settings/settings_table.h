@@ -1,5 +1,5 @@
-// The SYSTEM keys of the INI file: name, default, field and check, in reading order. Reading,
-// writing and the settings dialog all work from this one table.
+// The keys of the INI file: the SYSTEM keys (name, default, field and check, in reading order)
+// and the DISPLAY switches. Reading, writing and the settings dialog all work from these tables.
 #pragma once
 
 #include "core/vinfo.h"
@@ -44,5 +44,27 @@ extern const SystemKey kSystemWriteOrder[kSystemSettingCount];
 int& IntSetting(SystemKey key);
 char* TextSetting(SystemKey key);
 
+// The DISPLAY keys: switches of the full-screen show, 1 on and 0 off, each defaulting to on. They
+// have a section of their own, so that SYSTEM keeps exactly its 17 keys.
+struct DisplaySetting {
+    const char* key;
+    int defaultValue;
+    int VINFO::*field;
+};
+
+// The rows of the DISPLAY table, in reading and writing order.
+enum DisplayKey : int {
+    DISP_SHARP,  // 1: the screen's own pixels in full colour; 0: the classic 640 x 480 frame
+    DISP_WIDE,   // 1: the screen's aspect; 0: 4:3 with black bars on wider screens
+    kDisplaySettingCount
+};
+
+// Indexed by DisplayKey.
+extern const DisplaySetting kDisplaySettings[kDisplaySettingCount];
+
+// The VInfo field a DISPLAY key holds.
+int& DisplaySwitch(DisplayKey key);
+
 constexpr const char* kSectionSystem = "SYSTEM";
 constexpr const char* kSectionFont = "FONT";
+constexpr const char* kSectionDisplay = "DISPLAY";
