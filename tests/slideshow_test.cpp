@@ -9,12 +9,14 @@
 
 #include <QImage>
 #include <atomic>
+#include <climits>
 #include <cstring>
 #include <memory>
 #include <regex>
 #include <thread>
 
 #include "display_fixture.h"
+#include "host/frame_loop.h"
 #include "music/music.h"
 #include "platform/clock.h"
 #include "platform/mci.h"
@@ -429,6 +431,140 @@ TEST_F(SlideshowTest, HoldEndsOnTheTurnTheChangeTimeIsReached) {
         EXPECT_EQ(
             vxtest::CompareSolidPlacement(DDBack, 240, 180, 160, 120, kBlue, kTolerance, "changed"),
             "");
+    }
+}
+
+// The quiet time is the hold's own test solved for its end: a turn within it only finds the
+// hold running, the turn at its end leaves the hold.
+TEST_F(SlideshowTest, QuietTimeIsWhatIsLeftOfTheHold) {
+    struct Case {
+        const char* name;
+        int changeSecond;
+        uint32_t shownAt;  // tick at which the picture becomes complete
+        int32_t elapsed;   // ms since then when the loop asks
+        uint32_t quiet;
+    };
+    const Case cases[] = {
+        {"just complete", 2, 50000, 0, 2000},
+        {"a tick before the end", 2, 50000, 1999, 1},
+        {"at the end", 2, 50000, 2000, 0},
+        {"long past the end", 2, 50000, 90000, 0},
+        {"across the tick's wrap", 2, 0xFFFFFC18u, 1500, 500},
+        {"a tick before the stamp", 1, 50000, -1, 1001},
+        {"zero seconds", 0, 50000, 0, 0},
+        {"negative seconds", -3, 50000, 0, 0},
+        {"longer than a signed tick reaches", INT_MAX, 50000, 5, INT32_MAX},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restart();
+        SetPictures({{"a.bmp", vxtest::SolidBmp(320, 240, kRed)},
+                     {"b.bmp", vxtest::SolidBmp(160, 120, kBlue)}});
+        lpVInfo->nEffect = 0;
+        lpVInfo->nChangeSecond = c.changeSecond;
+        clock.now = c.shownAt;
+        EXPECT_EQ(ScreenSaverQuietTime(), 0u) << "the first turn has work";
+        Turn();
+        ASSERT_EQ(lpVInfo->bWaiting, 1);
+        clock.now = c.shownAt + static_cast<uint32_t>(c.elapsed);
+        EXPECT_EQ(ScreenSaverQuietTime(), c.quiet);
+        Turn();
+        EXPECT_EQ(lpVInfo->bWaiting, c.quiet > 0 ? 1 : 0);
+        EXPECT_EQ(lpVInfo->nPicturePos, 0);
+    }
+}
+
+TEST_F(SlideshowTest, OutsideAHoldEveryTurnHasWorkUnlessNothingIsEverDrawn) {
+    struct Case {
+        const char* name;
+        int pictures;
+        bool loads;
+        int effect;
+        int turns;
+        uint32_t msPerTurn;
+        uint32_t quiet;
+    };
+    const Case cases[] = {
+        {"wipe under way", 1, true, 1, 5, 16, 0},
+        {"a picture that does not load", 1, false, 0, 1, 16, 0},
+        {"effect of neither kind", 1, true, 2, 1, 16, STEP_QUIET_FOREVER},
+        {"idle screen, dark", 0, true, 0, 1, 16, 0},
+        {"idle screen, fading", 0, true, 0, 5, 1000, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restart();
+        SetPictures({{"a.bmp", c.loads ? vxtest::SolidBmp(320, 240, kRed) : "not a picture"}});
+        lpVInfo->nPictureCount = c.pictures;
+        lpVInfo->nEffect = c.effect;
+        lpVInfo->nChangeSecond = 60;
+        for (int i = 0; i < c.turns; ++i) {
+            clock.Advance(c.msPerTurn);
+            Turn();
+        }
+        EXPECT_EQ(lpVInfo->bWaiting, 0);
+        EXPECT_EQ(ScreenSaverQuietTime(), c.quiet);
+    }
+}
+
+// The show's own loop calls: the hold is one wait from the picture's completion to the turn
+// that ends it, while the change around it turns at the frame period's cadence.
+TEST_F(SlideshowTest, FrameLoopWaitsOutEachHoldAndTurnsEveryPeriodOtherwise) {
+    struct Case {
+        const char* name;
+        int effect;
+        int turnsToComplete;
+    };
+    const Case cases[] = {{"plain change", 0, 1}, {"wipe", 1, 320}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restart();
+        SetPictures({{"a.bmp", vxtest::SolidBmp(320, 240, kRed)},
+                     {"b.bmp", vxtest::SolidBmp(320, 240, kBlue)}});
+        lpVInfo->nEffect = c.effect;
+        lpVInfo->nChangeSecond = 2;
+        lpVInfo->nFramePeriod = 33;
+        clock.waits.clear();
+        struct Hold {
+            uint32_t shownAt;
+            uint32_t endedAt = 0;
+        };
+        std::vector<Hold> holds;
+        std::vector<std::vector<uint32_t>> changeTurns(1);  // the ticks of each change's turns
+        int turnsInHold = 0;
+        FrameCalls calls = ShowFrameCalls(hWnd);
+        calls.step = [&, step = calls.step] {
+            int bWaitingBefore = lpVInfo->bWaiting;
+            uint32_t dwTick = clock.now;
+            step();
+            if (bWaitingBefore == 1) {
+                if (lpVInfo->bWaiting == 1) ++turnsInHold;
+                if (lpVInfo->bWaiting == 0) holds.back().endedAt = dwTick;
+                if (holds.size() == 2) platform::messages::PostQuit(0);
+                changeTurns.emplace_back();
+                return;
+            }
+            changeTurns.back().push_back(dwTick);
+            if (lpVInfo->bWaiting == 1) holds.push_back({lpVInfo->dwShowTick});
+        };
+        RunFrameLoop(calls);
+
+        EXPECT_EQ(turnsInHold, 0) << "only the end turn steps during a hold";
+        ASSERT_EQ(holds.size(), 2u);
+        for (const Hold& hold : holds) EXPECT_EQ(hold.endedAt - hold.shownAt, 2000u);
+        EXPECT_EQ(clock.waits.size(), 2u);
+        // Each change: its turns two a period (one sleeps, the next counts that sleep), the
+        // second change starting on the end turn's tick.
+        ASSERT_EQ(changeTurns.size(), 3u);
+        EXPECT_EQ(changeTurns[1].front(), holds[0].endedAt);
+        for (size_t i = 0; i < 2; ++i) {
+            const std::vector<uint32_t>& turns = changeTurns[i];
+            ASSERT_EQ(turns.size(), static_cast<size_t>(c.turnsToComplete)) << "change " << i;
+            for (size_t k = 0; k < turns.size(); ++k)
+                ASSERT_EQ(turns[k] - turns[0], 33 * ((k + 1) / 2))
+                    << "change " << i << " turn " << k;
+        }
+        EXPECT_EQ(lpVInfo->nPicturePos, 1);
     }
 }
 

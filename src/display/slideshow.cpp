@@ -1,5 +1,8 @@
 #include "display/slideshow.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "core/dd_objects.h"
 #include "core/services.h"
 #include "display/caption.h"
@@ -95,6 +98,20 @@ int ScreenSaverStep(HWND hWnd) {
         WipeInRightPicture(lpVInfo);
     }
     return 1;
+}
+
+uint32_t ScreenSaverQuietTime() {
+    const VINFO* lpVInfo = GetVInfo();
+    if (lpVInfo->nPictureCount <= 0 || bFirstStep == 1) return 0;
+    if (lpVInfo->bWaiting == 1) {
+        // The hold's own test, solved for the tick at which it first fails.
+        auto nElapsed = static_cast<int32_t>(platform::clock::Tick() - lpVInfo->dwShowTick);
+        int64_t nLeft = static_cast<int64_t>(lpVInfo->nChangeSecond) * 1000 - nElapsed;
+        return static_cast<uint32_t>(std::clamp<int64_t>(nLeft, 0, INT32_MAX));
+    }
+    if (lpVInfo->nEffect != EFFECT_PLAIN && lpVInfo->nEffect != EFFECT_WIPE)
+        return STEP_QUIET_FOREVER;
+    return 0;
 }
 
 void AdvancePicturePos(VINFO* lpVInfo) {

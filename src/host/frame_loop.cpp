@@ -16,6 +16,10 @@ FrameCalls ShowFrameCalls(HWND hWnd) {
         [] { return DDObject != nullptr && DDPrimary != nullptr && DDBack != nullptr; },
         [hWnd] { ScreenSaverStep(hWnd); },
         [hWnd] { PresentBackSurface(hWnd); },
+        [] {
+            uint32_t dwQuiet = ScreenSaverQuietTime();
+            return dwQuiet == STEP_QUIET_FOREVER ? platform::messages::kWaitForever : dwQuiet;
+        },
     };
 }
 
@@ -35,6 +39,14 @@ void RunFrameLoop(const FrameCalls& calls) {
         if (!calls.displayReady()) {
             DebugTrace("%s[%d] KorvoDXSDK 終了確認待ち => DD(%d)/WND(%d)", "korvoDXSDK", __LINE__,
                        DDObject != nullptr, GetVInfo()->hWnd != nullptr);
+            continue;
+        }
+        // Turns that would only find the hold still running are left out: the loop wakes for
+        // the next message or at the hold's end, and a wait counts into the next frame's time
+        // as a sleep does.
+        uint32_t dwQuiet = calls.quietTime ? calls.quietTime() : 0;
+        if (dwQuiet > 0) {
+            platform::messages::Wait(dwQuiet);
             continue;
         }
         if (bFrameLog) std::fprintf(stderr, "VX_FRAME %u\n", Tick());

@@ -38,4 +38,8 @@ void InstallManualClock(ManualClock* manual) {
     g_manual.store(manual);
 }
 
+ManualClock* InstalledManualClock() {
+    return g_manual.load();
+}
+
 }  // namespace platform::clock

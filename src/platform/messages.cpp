@@ -1,20 +1,66 @@
 #include "platform/messages.h"
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <mutex>
 
+#include "platform/clock.h"
 #include "platform/window.h"
 
 namespace platform::messages {
 namespace {
 std::mutex g_lock;
+std::condition_variable g_posted;
 std::deque<Message> g_queue;
 std::function<void()> g_pump;
+std::atomic<void (*)(uint32_t)> g_eventWait{nullptr};
+std::atomic<void (*)()> g_eventWake{nullptr};
+
+bool Queued() {
+    std::lock_guard<std::mutex> hold(g_lock);
+    return !g_queue.empty();
+}
+
+// Blocks until a message is queued or the milliseconds of real time have passed. Real time,
+// not the show's tick: an endless wait also blocks on the manual clock, where only a post from
+// another thread can end it.
+bool BlockUntilPosted(uint32_t milliseconds) {
+    using std::chrono::steady_clock;
+    const steady_clock::time_point start = steady_clock::now();
+    for (;;) {
+        uint32_t left = kWaitForever;
+        if (milliseconds != kWaitForever) {
+            auto gone =
+                std::chrono::duration_cast<std::chrono::milliseconds>(steady_clock::now() - start)
+                    .count();
+            if (gone >= milliseconds) return Queued();
+            left = milliseconds - static_cast<uint32_t>(gone);
+        }
+        if (auto* wait = g_eventWait.load()) {
+            wait(left);
+            if (Queued()) return true;
+            continue;
+        }
+        std::unique_lock<std::mutex> hold(g_lock);
+        auto posted = [] { return !g_queue.empty(); };
+        if (left == kWaitForever) {
+            g_posted.wait(hold, posted);
+            return true;
+        }
+        if (g_posted.wait_for(hold, std::chrono::milliseconds(left), posted)) return true;
+    }
+}
 }  // namespace
 
 void Post(Window* window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
-    std::lock_guard<std::mutex> hold(g_lock);
-    g_queue.push_back(Message{window, message, wParam, lParam});
+    {
+        std::lock_guard<std::mutex> hold(g_lock);
+        g_queue.push_back(Message{window, message, wParam, lParam});
+    }
+    g_posted.notify_all();
+    if (auto* wake = g_eventWake.load()) wake();
 }
 
 intptr_t Send(Window* window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
@@ -28,6 +74,23 @@ bool Peek(Message& out) {
     out = g_queue.front();
     g_queue.pop_front();
     return true;
+}
+
+bool Wait(uint32_t milliseconds) {
+    if (g_pump) g_pump();
+    if (Queued()) return true;
+    if (clock::ManualClock* manual = clock::InstalledManualClock()) {
+        manual->waits.push_back(milliseconds);
+        const uint32_t start = manual->now;
+        if (manual->onWait) manual->onWait(*manual);
+        if (Queued()) return true;
+        if (milliseconds != kWaitForever) {
+            if (manual->now - start < milliseconds) manual->now = start + milliseconds;
+            return false;
+        }
+    }
+    if (milliseconds == 0) return false;
+    return BlockUntilPosted(milliseconds);
 }
 
 bool InputWaiting() {
@@ -66,6 +129,11 @@ void Clear() {
 
 void SetPump(std::function<void()> pump) {
     g_pump = std::move(pump);
+}
+
+void SetEventWait(void (*wait)(uint32_t milliseconds), void (*wake)()) {
+    g_eventWake.store(wake);
+    g_eventWait.store(wait);
 }
 
 }  // namespace platform::messages

@@ -1,13 +1,18 @@
 #include "platform/qt_app.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QTimer>
 #include <QTranslator>
 
 // Xlib after Qt: its macros (Status, Bool) clash with Qt's names.
 #include <X11/Xlib.h>
 
+#include <algorithm>
+#include <atomic>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -38,6 +43,27 @@ void LoadJapaneseTranslation() {
         delete translator;
     }
 }
+
+// The main thread's event dispatcher, which other threads wake when they post a message.
+std::atomic<QAbstractEventDispatcher*> g_dispatcher{nullptr};
+
+// Delivers window-system events as they come until some were delivered or the time is over.
+void WaitForEvents(uint32_t milliseconds) {
+    static QTimer* timer = [] {
+        auto* made = new QTimer(QCoreApplication::instance());
+        made->setSingleShot(true);
+        made->setTimerType(Qt::PreciseTimer);
+        return made;
+    }();
+    if (milliseconds != messages::kWaitForever)
+        timer->start(static_cast<int>(std::min<uint32_t>(milliseconds, INT_MAX)));
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    timer->stop();
+}
+
+void WakeEventWait() {
+    if (QAbstractEventDispatcher* dispatcher = g_dispatcher.load()) dispatcher->wakeUp();
+}
 }  // namespace
 
 bool EnsureApplication() {
@@ -51,6 +77,8 @@ bool EnsureApplication() {
     LoadJapaneseTranslation();
     // Window-system events reach the show as messages, delivered whenever the queue is read.
     messages::SetPump([] { QCoreApplication::processEvents(); });
+    g_dispatcher.store(QCoreApplication::eventDispatcher());
+    messages::SetEventWait(WaitForEvents, WakeEventWait);
     return true;
 }
 

@@ -76,6 +76,16 @@ intptr_t Send(Window* window, uint32_t message, uintptr_t wParam, intptr_t lPara
 // removes the oldest message into `out`. Returns false when the queue is empty.
 bool Peek(Message& out);
 
+// The longest wait of Wait: no end but a message.
+constexpr uint32_t kWaitForever = 0xFFFFFFFF;
+
+// Waits until a message is in the queue or the milliseconds have passed (kWaitForever: until a
+// message comes), letting the window system deliver its events as they come: input becomes
+// posted messages, a repaint is done by the window system itself. A post from any thread, a
+// termination signal and window-system input all end the wait. Returns true when a message
+// waits, false at the end of the time. Main thread only.
+bool Wait(uint32_t milliseconds);
+
 // Lets the window system deliver its pending events, then tells whether a message that ends a
 // wait waits in the queue: a key, a button, a mouse move, a close or a quit. Nothing is removed.
 bool InputWaiting();
@@ -91,6 +101,12 @@ void Clear();
 
 // The window system's event pump, run at the start of every Peek (empty: none).
 void SetPump(std::function<void()> pump);
+
+// The window system's own blocking wait, used by Wait once set: `wait` (main thread) delivers
+// events as they come and returns after some were delivered, or once the milliseconds have
+// passed (kWaitForever: no limit); `wake` (any thread) makes a running `wait` return at once, or
+// the next one if none runs. Without it Wait blocks on the queue alone.
+void SetEventWait(void (*wait)(uint32_t milliseconds), void (*wake)());
 
 }  // namespace messages
 }  // namespace platform
