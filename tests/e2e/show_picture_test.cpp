@@ -6,6 +6,7 @@
 #include <QRect>
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <sstream>
 
 #include "e2e/show_fixture.h"
@@ -14,23 +15,28 @@
 namespace vxe2e {
 namespace {
 
-constexpr int kAreaWidth = 640;
 constexpr int kAreaHeight = 480;
-// The first picture: 360 x 200, placed at (140, 140) of the 640 x 480 back surface.
+// The first picture: 360 x 200, centred on the back surface (at (140, 140) of 640 x 480).
 constexpr int kPictureWidth = 360;
 constexpr int kPictureHeight = 200;
-const QRect kPictureRect(140, 140, kPictureWidth, kPictureHeight);
+QRect PictureRect(int areaWidth) {
+    return QRect((areaWidth - kPictureWidth) / 2, 140, kPictureWidth, kPictureHeight);
+}
 // Where the caption line and the counter are drawn, on the back surface: well clear of the picture.
 const QRect kCaptionBox(0, 0, 320, 48);
-const QRect kCounterBox(440, 440, 200, 40);
+QRect CounterBox(int areaWidth) {
+    return QRect(areaWidth - 200, 440, 200, 40);
+}
 const QColor kLeft(255, 0, 0);
 const QColor kRight(0, 0, 255);
 constexpr int kTolerance = 24;
 // Pixels this close to an edge of a colour are blended by the smooth scaling and not compared.
 constexpr int kEdge = 3;
 
-// The back surface's place on a screen: scaled with its aspect kept, centred between black bars.
+// The back surface's place on a screen: scaled with its aspect kept, centred between black bars
+// (the wide frame overhangs a 16:9 screen by less than a pixel of its own).
 struct Placement {
+    int areaWidth;
     double scale;
     int left;
     int top;
@@ -42,10 +48,12 @@ struct Placement {
     }
 };
 
-Placement PlacementOn(int width, int height) {
-    double scale = std::min(width / static_cast<double>(kAreaWidth),
-                            height / static_cast<double>(kAreaHeight));
-    return Placement{scale, static_cast<int>(std::lround((width - kAreaWidth * scale) / 2)),
+Placement PlacementOn(int width, int height, int areaWidth) {
+    double scale = areaWidth > 640 ? height / static_cast<double>(kAreaHeight)
+                                   : std::min(width / static_cast<double>(areaWidth),
+                                              height / static_cast<double>(kAreaHeight));
+    return Placement{areaWidth, scale,
+                     static_cast<int>((width - std::floor(areaWidth * scale)) / 2),
                      static_cast<int>(std::lround((height - kAreaHeight * scale) / 2))};
 }
 
@@ -64,11 +72,12 @@ bool NearEdgeOf(const QRect& area, int x, int y) {
 // Compares the screenshot with black everywhere but the picture's two halves (and, with the
 // caption, its two boxes, which are not compared); the first difference, or empty.
 std::string CompareWithPicture(const QImage& shot, const Placement& place, bool caption) {
-    QRect picture = place.Map(kPictureRect);
-    QRect leftHalf = place.Map(
-        QRect(kPictureRect.left(), kPictureRect.top(), kPictureWidth / 2, kPictureHeight));
+    const QRect pictureRect = PictureRect(place.areaWidth);
+    QRect picture = place.Map(pictureRect);
+    QRect leftHalf =
+        place.Map(QRect(pictureRect.left(), pictureRect.top(), kPictureWidth / 2, kPictureHeight));
     QRect captionBox = place.Map(kCaptionBox);
-    QRect counterBox = place.Map(kCounterBox);
+    QRect counterBox = place.Map(CounterBox(place.areaWidth));
     int differences = 0;
     std::ostringstream first;
     for (int y = 0; y < shot.height(); ++y) {
@@ -96,17 +105,22 @@ struct PictureCase {
     int width;
     int height;
     bool caption;
+    int areaWidth;      // the logical frame's width the show draws in
+    const char* sharp;  // the [DISPLAY] SHARP value, or nullptr for the default
 };
 
 void PrintTo(const PictureCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-// 1024 x 768 is the surface scaled by 1.6 exactly; 1280 x 1024 scales by 2 with bars of 32
-// pixels above and below.
+// 1024 x 768 is the frame at a ratio of 1.6 exactly; 1280 x 1024 at 2 with bars of 32 pixels
+// above and below; 1920 x 1080 has the wide frame (854 x 480 at 2.25), or the classic one with
+// bars at the sides.
 const PictureCase kPictureCases[] = {
-    {"caption_with_music_1024x768", "1024x768x24", 1024, 768, true},
-    {"no_caption_1280x1024", "1280x1024x24", 1280, 1024, false},
+    {"caption_with_music_1024x768", "1024x768x24", 1024, 768, true, 640, nullptr},
+    {"no_caption_1280x1024", "1280x1024x24", 1280, 1024, false, 640, nullptr},
+    {"sharp_wide_1920x1080", "1920x1080x24", 1920, 1080, true, 854, nullptr},
+    {"classic_1920x1080", "1920x1080x24", 1920, 1080, true, 640, "0"},
 };
 
 class ShowPictureTest : public ::testing::TestWithParam<PictureCase> {};
@@ -126,10 +140,14 @@ TEST_P(ShowPictureTest, ShowsTheFirstPictureCentredWithinThreeSeconds) {
         keys.insert({{"SOUND_MEDIA", "1"}, {"SOUND_FOLDER", folder.Path("music")}});
     }
     folder.WriteIni(keys);
+    if (c.sharp != nullptr) {
+        std::ofstream(folder.Path("vellora-dx.ini"), std::ios::app)
+            << "[DISPLAY]\nSHARP=" << c.sharp << "\n";
+    }
     ShowProcess show = folder.Start(server.display(), {"/s"});
 
-    Placement place = PlacementOn(c.width, c.height);
-    QPoint leftCentre = place.Map(kPictureRect).center() -
+    Placement place = PlacementOn(c.width, c.height, c.areaWidth);
+    QPoint leftCentre = place.Map(PictureRect(c.areaWidth)).center() -
                         QPoint(static_cast<int>(kPictureWidth / 4 * place.scale), 0);
     QImage shot;
     bool shown = vxtest::WaitUntil(
@@ -151,7 +169,7 @@ TEST_P(ShowPictureTest, ShowsTheFirstPictureCentredWithinThreeSeconds) {
         << difference << "; screenshot " << SaveForFailure(shot, c.name);
     EXPECT_EQ(HasBrightPixel(shot, place.Map(kCaptionBox)), c.caption)
         << SaveForFailure(shot, c.name);
-    EXPECT_EQ(HasBrightPixel(shot, place.Map(kCounterBox)), c.caption)
+    EXPECT_EQ(HasBrightPixel(shot, place.Map(CounterBox(c.areaWidth))), c.caption)
         << SaveForFailure(shot, c.name);
     EXPECT_FALSE(show.EndsWithin(std::chrono::milliseconds(0))) << "the show ended by itself";
 }
