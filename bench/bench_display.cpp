@@ -1,4 +1,5 @@
-// Picture loading into a 640 x 480 slot and the present of one full-screen frame.
+// Picture loading into the slot of the sharp, wide frame of a 1920 x 1080 screen (854 x 480 at a
+// device pixel ratio of 2.25) and the present of one full-screen frame.
 //   bench_display --make-fixtures DIR   writes the pictures (large.jpg 6000x4000, hd.jpg,
 //                                       vga.bmp; picture.gif when ImageMagick is there)
 //   bench_display --make-picture FILE W H SEED
@@ -13,6 +14,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QRegion>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -69,7 +71,10 @@ HWND StartShow() {
     platform::qt::EnsureApplication();
     InitVInfo();
     hWnd = platform::window::CreateMessageWindow(nullptr);
-    platform::window::SetClientSize(hWnd, 640, 480);
+    platform::window::Frame frame = platform::window::FrameFor(1920, 1080, {true, true});
+    platform::window::SetFrame(hWnd, frame);
+    GetVInfo()->nScrnWidth = frame.width;
+    GetVInfo()->nScrnHeight = frame.height;
     GetVInfo()->hWnd = hWnd;
     GetVInfo()->hBlackBrush = platform::gdi::CreateSolidBrush(0);
     if (!DDInitFullScreen(hWnd) || !DDCreatePictureSlots(hWnd, 2)) {
@@ -91,10 +96,13 @@ int LoadOnce(const std::string& path) {
     int x = 0, y = 0, cx = 0, cy = 0;
     int ok = DDLoadPicture(hWnd, 0, path.c_str(), &x, &y, &cx, &cy);
     long after = PeakKilobytes();
+    platform::Rect pixels = platform::display::DevicePixels(platform::display::RatioOf(DDBack),
+                                                            platform::Rect{x, y, x + cx, y + cy});
     std::printf(
-        "load %s: result %d, placed %d,%d %dx%d; peak RSS before %.1f MB, after %.1f MB (+%.1f "
-        "MB)\n",
-        path.c_str(), ok, x, y, cx, cy, before / 1024.0, after / 1024.0, (after - before) / 1024.0);
+        "load %s: result %d, placed %d,%d %dx%d, on the screen %dx%d; peak RSS before %.1f MB, "
+        "after %.1f MB (+%.1f MB)\n",
+        path.c_str(), ok, x, y, cx, cy, pixels.right - pixels.left, pixels.bottom - pixels.top,
+        before / 1024.0, after / 1024.0, (after - before) / 1024.0);
     return ok ? 0 : 1;
 }
 
@@ -133,18 +141,23 @@ void BM_LoadGif800x600(benchmark::State& state) {
     LoadPicture(state, "picture.gif");
 }
 
-// One frame of the full-screen show on a 1920 x 1080 screen: the back surface changed, copied
-// to the primary, and the window's paint scaling it to the screen with black bars.
+// One frame of the full-screen show on a 1920 x 1080 screen: a column of the back surface
+// changed, copied to the primary, and the window's paint of that column.
 void BM_PresentFullScreen1920x1080(benchmark::State& state) {
     HWND hWnd = StartShow();
     QImage screen(1920, 1080, QImage::Format_RGB32);
     int frame = 0;
     for (auto _ : state) {
-        platform::Rect column{frame % 640, 0, frame % 640 + 1, 480};
-        platform::display::BltColorFill(DDBack, &column, platform::gdi::Rgb(255, 255, 255));
+        platform::Rect column{frame % 854, 0, frame % 854 + 1, 480};
+        platform::display::BltColorFill(DDBack, &column,
+                                        platform::gdi::Rgb(255, frame % 2 * 255, 255));
         PresentBackSurface(hWnd);
+        platform::Rect pixels =
+            platform::display::DevicePixels(platform::display::RatioOf(DDBack), column);
         QPainter painter(&screen);
-        platform::display::ComposeFrame(painter, screen.size(), DDPrimary->image);
+        platform::display::ComposeFrame(painter, screen.size(), DDPrimary->image,
+                                        QRegion(pixels.left, pixels.top, pixels.right - pixels.left,
+                                                pixels.bottom - pixels.top));
         ++frame;
     }
 }

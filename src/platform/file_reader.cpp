@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 namespace platform {
 
@@ -40,6 +41,18 @@ bool FileReader::Skip(off_t n) {
     filled_ = 0;
     next_ = 0;
     return true;
+}
+
+bool FileReader::SkipPast(unsigned char value) {
+    for (;;) {
+        if (next_ >= filled_ && !Fill()) return false;
+        const void* found = std::memchr(buffer_ + next_, value, filled_ - next_);
+        if (found != nullptr) {
+            next_ = static_cast<size_t>(static_cast<const unsigned char*>(found) - buffer_) + 1;
+            return true;
+        }
+        next_ = filled_;
+    }
 }
 
 }  // namespace platform

@@ -20,6 +20,10 @@ public:
     // Passes over n bytes; false when fewer remain.
     bool Skip(off_t n);
 
+    // Passes over the bytes before the next one equal to `value` and reads that one; false at
+    // the end (a whole buffer is searched at once, not byte by byte).
+    bool SkipPast(unsigned char value);
+
 private:
     bool Fill();
 

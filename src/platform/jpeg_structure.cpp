@@ -35,10 +35,8 @@ bool NextMarker(FileReader& reader, unsigned char& code) {
 // Passes over entropy-coded data up to the next marker and reads that marker's code. Inside
 // the data a 0xFF is followed by a stuffed 0x00 or by a restart marker.
 bool SkipScanData(FileReader& reader, unsigned char& code) {
-    unsigned char byte = 0;
     for (;;) {
-        if (!reader.Byte(byte)) return false;
-        if (byte != 0xFF) continue;
+        if (!reader.SkipPast(0xFF)) return false;
         if (!MarkerCode(reader, code)) return false;
         if (code != 0x00 && !(code >= 0xD0 && code <= 0xD7)) return true;
     }

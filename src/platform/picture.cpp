@@ -275,12 +275,19 @@ bool Draw(Picture* picture, gdi::DeviceContext* dc, int x, int y, int width, int
     const QImage& source = picture->decoded;
     QRect into = gdi::ToDevice(dc, x, y, width, height);
     if (into.isEmpty()) return true;
-    QImage scaled = source.size() == into.size() ? source
-                                                 : source.scaled(into.size(), Qt::IgnoreAspectRatio,
-                                                                 Qt::SmoothTransformation);
     painter->save();
     painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
-    painter->drawImage(into.topLeft(), scaled);
+    if (source.size() == into.size()) {
+        painter->drawImage(into.topLeft(), source);
+    } else if (source.width() < 2 * into.width() && source.height() < 2 * into.height()) {
+        // Less than halving (a JPEG decoded at the reduction that still covers its place, or an
+        // enlargement): interpolating straight into the slot is as sharp and saves a whole copy.
+        painter->setRenderHint(QPainter::SmoothPixmapTransform, true);
+        painter->drawImage(into, source);
+    } else {
+        painter->drawImage(into.topLeft(), source.scaled(into.size(), Qt::IgnoreAspectRatio,
+                                                         Qt::SmoothTransformation));
+    }
     painter->restore();
     gdi::Drew(dc, into);
     return true;
