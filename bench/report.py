@@ -22,10 +22,12 @@ import sys
 # gets its line, so a missing figure shows.
 ROWS = [
     ("show_cpu", "CPU over the show (60 pictures, 5 s each)", "≤ 1.0 %"),
+    ("show_floor", "Decode floor of the show's JPEGs over one cycle", "—"),
     ("hold_cpu", "CPU while holding a picture", "≤ 0.1 %"),
     ("wipe_1080", "CPU during a wipe, 1920 × 1080", "≤ 3 %"),
     ("wipe_2160", "CPU during a wipe, 3840 × 2160", "≤ 5 %"),
     ("peak_rss", "Peak RSS over the 60 pictures, 1920 × 1080", "≤ 110 MB"),
+    ("peak_rss_2160", "Peak RSS over the 60 pictures, 3840 × 2160", "≤ 330 MB"),
     ("huge_bmp", "Peak RSS with one 8000 × 8000 24-bit BMP (classic frame)", "≤ idle + 270 MB"),
     ("first_24mp", "Start to first picture, 6000 × 4000 JPEG first", "≤ 200 ms"),
     ("first_tree", "Start to first picture, 20,000 files in 200 folders", "—"),

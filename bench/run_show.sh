@@ -4,7 +4,11 @@
 # there are several rounds:
 #   - CPU of one core over the show of the 60-picture set (one whole cycle; --quick: its start)
 #   - CPU while a picture is held; while a picture is wiped in at 1920 x 1080 and 3840 x 2160
-#   - peak memory (VmHWM) over the 60 pictures, shown one after the other at once
+#     (beside the classic 640 x 480 frame's wipe, measured in the same run)
+#   - the decode floor of the show's JPEGs: djpeg at the reduction the show decodes them at
+#   - peak memory (VmHWM) over the 60 pictures, shown one after the other at once, at
+#     1920 x 1080 and at 3840 x 2160
+#   The show runs in its default display options (sharp and wide) unless a row says otherwise.
 #   - start to first picture on screen: a 6000 x 4000 JPEG first; a tree of 20,000 files
 #   - how long a picture stays fully on screen with CHANGE_SECOND 5, DRAW_SPEED 2 (24 MP photos)
 #   - peak memory of a show of one 8000 x 8000 24-bit BMP (192 MB) against the idle show's
@@ -184,6 +188,42 @@ label="CPU over the show (one whole cycle, $cycle s)"
 [ $quick = 1 ] && label="CPU over the show (its first $cycle s only)"
 row show_cpu "$label" feh "$theirs" "$ours" "% of a core"
 
+# The least any viewer spends on the cycle's JPEGs: djpeg of each at the reduction the show
+# decodes it at (the largest of 1/2, 1/4, 1/8 still covering its place on a 1920 x 1080 screen
+# in the wide frame), over the cycle's length.
+decode_floor() {
+  local total=0 file w h scale start end
+  while IFS= read -r file; do
+    read -r w h < <(identify -format '%w %h\n' "$file")
+    scale=$(python3 - "$w" "$h" <<'PY'
+import math, sys
+w, h = int(sys.argv[1]), int(sys.argv[2])
+cw, ch, k = 854, 480, 1080 / 480  # the wide frame and its ratio on 1920 x 1080
+mx, my = int((cw - w) / 2), int((ch - h) / 2)  # halved margins, truncated toward zero
+if mx >= 0 and my >= 0:
+    x, y, cx, cy = mx, my, w, h
+elif mx < my:
+    cy = int(cw / w * h)
+    x, y, cx = 0, int((ch - cy) / 2), cw
+else:
+    cx = int(ch / h * w)
+    x, y, cy = int((cw - cx) / 2), 0, ch
+dw = math.floor((x + cx) * k) - math.floor(x * k)
+dh = math.floor((y + cy) * k) - math.floor(y * k)
+d = next((d for d in (8, 4, 2) if w // d >= dw and h // d >= dh), 1)
+print(f"1/{d}")
+PY
+)
+    start=$(date +%s%N)
+    djpeg -scale "$scale" -outfile /dev/null "$file"
+    end=$(date +%s%N)
+    total=$((total + end - start))
+  done < <(find "$fixtures/set" -name '*.jpg' | sort)
+  awk -v ns="$total" 'BEGIN {printf "%.2f\n", 100 * ns / 1e9 / 305}'
+}
+row show_floor "Decode floor of the cycle's JPEGs (djpeg at the scale the show uses), over 305 s" \
+  - - "$(decode_floor)" "% of a core"
+
 # --- CPU while a picture is held ------------------------------------------------------------
 hold_window=$(by_mode 3 5)
 hold_cpu() {
@@ -203,15 +243,18 @@ read -r ours theirs < <(in_turn "$(by_mode 1 3)" hold_cpu | medians)
 row hold_cpu "CPU while holding a picture ($hold_window s)" feh "$theirs" "$ours" "% of a core"
 
 # --- CPU of a wipe, and the turn period at 1920 x 1080 --------------------------------------
+# Further INI lines ("[DISPLAY]" "SHARP=0" for the classic frame) may follow.
 wipe_cpu() {
-  write_ini "$fixtures/vga" "CHANGE_SECOND=3600" "EFFECT=1" "DRAW_SPEED=2"
+  write_ini "$fixtures/vga" "CHANGE_SECOND=3600" "EFFECT=1" "DRAW_SPEED=2" "$@"
   VX_FRAME_LOG=1 start_show
   wait_pos 0 20
   sleep 0.5
   cpu_percent "$(by_mode 3 5)"
   stop
 }
-row wipe_1080 "CPU during a wipe of a 640 × 480 picture, 1920 × 1080" - - "$(wipe_cpu)" "% of a core"
+classic_wipe=$(wipe_cpu "[DISPLAY]" "SHARP=0")
+row wipe_1080 "CPU during a wipe of a 640 × 480 picture, 1920 × 1080" "classic frame" \
+  "$classic_wipe" "$(wipe_cpu)" "% of a core"
 python3 - "$work/stderr" <<'PY'
 import statistics, sys
 ticks = [int(l.split()[1]) for l in open(sys.argv[1]) if l.startswith("VX_FRAME ")]
@@ -283,4 +326,8 @@ row hold_5s "Hold length of a 24 MP photo at CHANGE_SECOND 5 (DRAW_SPEED 2)" "th
 
 # --- CPU of a wipe at 3840 x 2160 -----------------------------------------------------------
 start_xvfb 3840x2160
-row wipe_2160 "CPU during a wipe of a 640 × 480 picture, 3840 × 2160" - - "$(wipe_cpu)" "% of a core"
+classic_wipe=$(wipe_cpu "[DISPLAY]" "SHARP=0")
+row wipe_2160 "CPU during a wipe of a 640 × 480 picture, 3840 × 2160" "classic frame" \
+  "$classic_wipe" "$(wipe_cpu)" "% of a core"
+peak_2160=$(peak_rss ours)
+row peak_rss_2160 "Peak RSS over the 60 pictures, 3840 × 2160" - - "$peak_2160" MB

@@ -94,6 +94,15 @@ int LoadPictureFromFile(const char* lpszFileName, picture::Picture** lplpPicture
     return 1;
 }
 
+void DDPrefetchNextPicture(HWND hWnd) {
+    if (DDBack == nullptr) return;
+    int cw = 0;
+    int ch = 0;
+    GetClientSize(hWnd, &cw, &ch);
+    // The slots, made on the show's first turn, take the back surface's size and ratio.
+    PrefetchNextPicture(cw, ch, dd::RatioOf(DDBack));
+}
+
 int DDLoadPicture(HWND hWnd, int n, const char* lpszFileName, int* lpX, int* lpY, int* lpWidth,
                   int* lpHeight) {
     if (lpszFileName == nullptr || lpszFileName[0] == '\0') return 1;

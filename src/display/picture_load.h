@@ -30,6 +30,11 @@ int LoadFileToHGlobal(const char* lpszFileName, HGLOBAL* lphGlobal);
 // 1, or 0 leaving *lplpPicture as it was.
 int LoadPictureFromFile(const char* lpszFileName, platform::picture::Picture** lplpPicture);
 
+// Starts reading and decoding the picture the show changes to next (the one after nPicturePos)
+// in the background, for the window's slots, so the change finds it ready. Does nothing without
+// a picture list or a back surface.
+void DDPrefetchNextPicture(HWND hWnd);
+
 // Loads the picture into slot n, scaled down to fit the window's client area and centred on
 // black; the placement goes to the four outputs. An empty path: 1 with nothing touched. 0 with
 // the slot and the outputs unchanged when the file does not load.

@@ -17,6 +17,7 @@
 #include "core/services.h"
 #include "dialogs/config_dialog.h"
 #include "display/dd_setup.h"
+#include "display/picture_load.h"
 #include "host/frame_loop.h"
 #include "host/run_mode.h"
 #include "host/windows.h"
@@ -189,6 +190,8 @@ int WinMain(int argc, char** argv) {
         return ErrorEnd(nullptr, nullptr);
     }
     if (lpVInfo->nRunMode != MODE_PREVIEW && !bHack) platform::window::ShowCursor(false);
+    // The first picture is read and decoded while the window comes up and the show prepares.
+    DDPrefetchNextPicture(hWnd);
 
     RunFrameLoop(ShowFrameCalls(hWnd));
     DebugTrace("%s[%d] 正常終了", "korvoDXSDK", __LINE__);

@@ -2,6 +2,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QFontDatabase>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTimer>
@@ -15,6 +16,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include "platform/messages.h"
 
@@ -45,6 +47,20 @@ void LoadJapaneseTranslation() {
 }
 
 // The main thread's event dispatcher, which other threads wake when they post a message.
+// Reading the system's fonts takes a tenth of a second; done on a thread of its own while the
+// show scans its folder and decodes its first picture, the first caption does not wait for it.
+// (The font database serialises its users, so a caption drawn meanwhile simply waits.)
+std::thread g_fontWarmer;
+
+void JoinFontWarmer() {
+    if (g_fontWarmer.joinable()) g_fontWarmer.join();
+}
+
+void WarmFontDatabase() {
+    g_fontWarmer = std::thread([] { QFontDatabase::families(); });
+    std::atexit(JoinFontWarmer);
+}
+
 std::atomic<QAbstractEventDispatcher*> g_dispatcher{nullptr};
 
 // Delivers window-system events as they come until some were delivered or the time is over.
@@ -74,6 +90,7 @@ bool EnsureApplication() {
     static char* argv[] = {name, nullptr};
     // Lives for the rest of the process, as the window system connection does.
     new QApplication(argc, argv);
+    WarmFontDatabase();
     LoadJapaneseTranslation();
     // Window-system events reach the show as messages, delivered whenever the queue is read.
     messages::SetPump([] { QCoreApplication::processEvents(); });
