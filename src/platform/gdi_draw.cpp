@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QStaticText>
 #include <QString>
+#include <QTransform>
 #include <algorithm>
 #include <cstring>
 #include <utility>
@@ -36,6 +37,17 @@ QFont FontOf(DeviceContext* dc) {
     return QtFont(systemFont);
 }
 
+// The text drawn once in one colour at one device pixel ratio, on transparent pixels: glyphs
+// above 64 device pixels (a caption on a 4K screen) are filled as outlines on every draw, while
+// laying the finished stamp over what is there costs a plain blend.
+struct TextStamp {
+    ColorRef colour = 0;
+    int ratioNum = 1;
+    int ratioDen = 1;
+    QPoint offset;  // of the stamp's top left from the text's origin, in device pixels
+    QImage image;
+};
+
 // A line of text in a font, laid out once: the caption is drawn with the same texts every
 // frame of a wipe, and shaping them again each time would cost more than drawing them.
 struct TextLayout {
@@ -46,9 +58,35 @@ struct TextLayout {
     int height = 0;
     int ascent = 0;
     QRect inked;  // the cell and the glyphs' own extent, from the cell's top left
+    std::vector<TextStamp> stamps;
 };
 
-const TextLayout& LayoutOf(const QFont& font, const QString& text) {
+const TextStamp& StampOf(TextLayout& layout, ColorRef colour, int ratioNum, int ratioDen) {
+    for (const TextStamp& stamp : layout.stamps) {
+        if (stamp.colour == colour && stamp.ratioNum == ratioNum && stamp.ratioDen == ratioDen)
+            return stamp;
+    }
+    const qreal scale = static_cast<qreal>(ratioNum) / ratioDen;
+    // Glyphs may reach past their cell (overhangs, smoothing): a margin keeps them inside.
+    QRect area = QTransform::fromScale(scale, scale).mapRect(layout.inked.adjusted(-2, -2, 2, 2));
+    TextStamp stamp{colour, ratioNum, ratioDen, area.topLeft(),
+                    QImage(area.size(), QImage::Format_ARGB32_Premultiplied)};
+    stamp.image.fill(Qt::transparent);
+    {
+        QPainter painter(&stamp.image);
+        painter.translate(-area.topLeft());
+        painter.scale(scale, scale);
+        painter.setFont(layout.font);
+        painter.setPen(ToQColor(colour));
+        painter.drawStaticText(QPoint(0, 0), layout.staticText);
+    }
+    constexpr size_t kStampsKept = 4;
+    if (layout.stamps.size() == kStampsKept) layout.stamps.erase(layout.stamps.begin());
+    layout.stamps.push_back(std::move(stamp));
+    return layout.stamps.back();
+}
+
+TextLayout& LayoutOf(const QFont& font, const QString& text) {
     constexpr size_t kKept = 8;
     thread_local std::vector<TextLayout> kept;
     for (size_t i = 0; i < kept.size(); ++i) {
@@ -63,7 +101,8 @@ const TextLayout& LayoutOf(const QFont& font, const QString& text) {
                       metrics.horizontalAdvance(text),
                       metrics.height(),
                       metrics.ascent(),
-                      QRect()};
+                      QRect(),
+                      {}};
     layout.staticText.setTextFormat(Qt::PlainText);
     layout.staticText.setPerformanceHint(QStaticText::AggressiveCaching);
     layout.inked = QRect(0, 0, layout.advance, layout.height)
@@ -132,16 +171,33 @@ bool TextOut(DeviceContext* dc, int x, int y, const char* text, int length) {
     QPainter* painter = PainterOf(dc);
     if (painter == nullptr) return true;  // a context without pixels draws nothing
     QFont font = FontOf(dc);
-    const TextLayout& layout = LayoutOf(font, TextOf(text, length));
+    TextLayout& layout = LayoutOf(font, TextOf(text, length));
+    bool turned = dc->font != nullptr && dc->font->font.lfEscapement != 0;
+    if (!turned) {
+        QPoint origin(ToDevice(dc, x), ToDevice(dc, y));
+        if (dc->bkMode == OPAQUE) {
+            QRect cell = QTransform::fromScale(static_cast<qreal>(dc->ratioNum) / dc->ratioDen,
+                                               static_cast<qreal>(dc->ratioNum) / dc->ratioDen)
+                             .mapRect(QRect(0, 0, layout.advance, layout.height))
+                             .translated(origin);
+            painter->fillRect(cell, ToQColor(dc->bkColor));
+            Drew(dc, cell);
+        }
+        const TextStamp& stamp = StampOf(layout, dc->textColor, dc->ratioNum, dc->ratioDen);
+        painter->save();
+        painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+        painter->drawImage(origin + stamp.offset, stamp.image);
+        painter->restore();
+        Drew(dc, QRect(origin + stamp.offset, stamp.image.size()));
+        return true;
+    }
     painter->save();
     // The origin lies on its device pixel; the glyphs are drawn at the device resolution.
     painter->translate(ToDevice(dc, x), ToDevice(dc, y));
     painter->scale(static_cast<qreal>(dc->ratioNum) / dc->ratioDen,
                    static_cast<qreal>(dc->ratioNum) / dc->ratioDen);
     // The escapement turns the base line counter-clockwise, in tenths of a degree.
-    if (dc->font != nullptr && dc->font->font.lfEscapement != 0) {
-        painter->rotate(-(dc->font->font.lfEscapement / 10.0));
-    }
+    painter->rotate(-(dc->font->font.lfEscapement / 10.0));
     QRect cell(0, 0, layout.advance, layout.height);
     if (dc->bkMode == OPAQUE) painter->fillRect(cell, ToQColor(dc->bkColor));
     painter->setFont(font);
