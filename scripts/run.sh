@@ -89,35 +89,12 @@ show_on_display() {
   normal_end "$rc" || exit "$rc"
 }
 
-xvfb_pid=""
+source scripts/xvfb.sh
 show_pid=""
-display_file=""
 # shellcheck disable=SC2317  # called by the EXIT trap
 cleanup() {
   if [ -n "$show_pid" ]; then kill -KILL "$show_pid" 2>/dev/null || true; fi
-  if [ -n "$xvfb_pid" ]; then
-    kill "$xvfb_pid" 2>/dev/null || true
-    wait "$xvfb_pid" 2>/dev/null || true
-  fi
-  if [ -n "$display_file" ]; then rm -f "$display_file"; fi
-}
-
-# Starts Xvfb on a free display number (it picks one itself and writes it to fd 3) and sets
-# DISPLAY once the server accepts connections.
-start_xvfb() {
-  display_file=$(mktemp)
-  Xvfb -displayfd 3 -screen 0 "$XVFB_SCREEN" -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
-  xvfb_pid=$!
-  local deadline=$((SECONDS + 15))
-  while ! grep -q '^[0-9]\+$' "$display_file"; do
-    if ! kill -0 "$xvfb_pid" 2>/dev/null || [ $SECONDS -ge $deadline ]; then
-      echo "Xvfb did not start; no demo." >&2
-      exit 1
-    fi
-    sleep 0.1
-  done
-  DISPLAY=":$(head -n1 "$display_file")"
-  export DISPLAY
+  stop_xvfb
 }
 
 # True once the show has ended, polling for up to $1 seconds.
@@ -143,7 +120,7 @@ stop_show() {
 
 show_in_xvfb() {
   trap cleanup EXIT
-  start_xvfb
+  start_xvfb "$XVFB_SCREEN" || { echo "No demo." >&2; exit 1; }
   echo "No display: showing the samples in Xvfb $DISPLAY ($XVFB_SCREEN) for $DEMO_SECONDS s."
   mkdir -p build/demo
   rm -f build/demo/shot-*.png build/demo/show.log

@@ -1,4 +1,4 @@
-#!/bin/sh
+#!/usr/bin/env bash
 # Renders each settings page and the about dialog offscreen into docs/screenshots/ (through
 # the layout test, which also checks that every text fits and nothing overlaps), then takes a
 # screenshot of the show of the samples on a 1920 x 1080 screen under Xvfb.
@@ -13,11 +13,11 @@ QT_QPA_PLATFORM=offscreen VX_SCREENSHOT_DIR="$root/docs/screenshots" \
 # and wide): the 4:3 wheat photo at the screen's own pixels, the caption with the music.
 shot="$root/docs/screenshots/show-1920x1080-sharp-wide.png"
 work=$(mktemp -d)
-xvfb_pid=""
+source "$root/scripts/xvfb.sh"
 show_pid=""
 cleanup() {
-  [ -n "$show_pid" ] && kill "$show_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  if [ -n "$show_pid" ]; then kill "$show_pid" 2>/dev/null || true; fi
+  stop_xvfb
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -35,16 +35,8 @@ SOUND_MEDIA=7
 SOUND_FOLDER=$root/resources/samples/music
 PRINT_FILENAME=1
 INI
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-xvfb_pid=$!
-tries=0
-until grep -q '^[0-9]' "$work/display" 2>/dev/null; do
-  tries=$((tries + 1))
-  [ $tries -lt 150 ] || { echo "Xvfb did not start" >&2; exit 1; }
-  sleep 0.1
-done
-DISPLAY=":$(head -n1 "$work/display")" QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy \
-  XDG_RUNTIME_DIR="$work" "$work/vellora-dx" /s 2>/dev/null &
+start_xvfb 1920x1080x24
+QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy XDG_RUNTIME_DIR="$work" "$work/vellora-dx" /s 2>/dev/null &
 show_pid=$!
 # The position is written as the picture is loaded; the frame follows within a turn.
 tries=0
@@ -54,5 +46,5 @@ until grep -q '^READ_FILE_POS=5' "$work/vellora-dx.ini"; do
   sleep 0.1
 done
 sleep 1
-DISPLAY=":$(head -n1 "$work/display")" import -window root "$shot"
+import -window root "$shot"
 echo "wrote $shot"

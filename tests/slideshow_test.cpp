@@ -44,6 +44,14 @@ std::string BrokenJpeg() {
 
 }  // namespace
 
+// The two effects, and the turns each takes to bring in a picture 320 columns wide.
+struct EffectCase {
+    const char* name;
+    int effect;
+    int turnsToComplete;
+};
+const EffectCase kEffectCases[] = {{"plain change", 0, 1}, {"wipe", 1, 320}};
+
 class SlideshowTest : public DisplayTest {
 protected:
     void SetUp() override {
@@ -89,6 +97,15 @@ protected:
         paths.clear();
         for (const auto& [name, bytes] : files) paths.push_back(Write(name, bytes));
         SetPicturePaths();
+    }
+
+    // A fresh show of a red and a blue picture, 320 x 240 each, with the effect and hold.
+    void StartRedThenBlue(int effect, int changeSecond) {
+        Restart();
+        SetPictures({{"a.bmp", vxtest::SolidBmp(320, 240, kRed)},
+                     {"b.bmp", vxtest::SolidBmp(320, 240, kBlue)}});
+        lpVInfo->nEffect = effect;
+        lpVInfo->nChangeSecond = changeSecond;
     }
 
     void SetPicturePaths() {
@@ -195,19 +212,9 @@ TEST_F(SlideshowTest, PreparationIsRetriedUntilTheSlotsCanBeMade) {
 }
 
 TEST_F(SlideshowTest, EachEffectBringsThePictureInAndHoldsItFromItsCompletion) {
-    struct Case {
-        const char* name;
-        int effect;
-        int turnsToComplete;
-    };
-    const Case cases[] = {{"plain change", 0, 1}, {"wipe", 1, 320}};
-    for (const Case& c : cases) {
+    for (const EffectCase& c : kEffectCases) {
         SCOPED_TRACE(c.name);
-        Restart();
-        SetPictures({{"a.bmp", vxtest::SolidBmp(320, 240, kRed)},
-                     {"b.bmp", vxtest::SolidBmp(320, 240, kBlue)}});
-        lpVInfo->nEffect = c.effect;
-        lpVInfo->nChangeSecond = 5;
+        StartRedThenBlue(c.effect, 5);
         for (int n = 1; n <= c.turnsToComplete; ++n) {
             clock.Advance(16);
             Turn();
@@ -510,19 +517,9 @@ TEST_F(SlideshowTest, OutsideAHoldEveryTurnHasWorkUnlessNothingIsEverDrawn) {
 // The show's own loop calls: the hold is one wait from the picture's completion to the turn
 // that ends it, while the change around it turns at the frame period's cadence.
 TEST_F(SlideshowTest, FrameLoopWaitsOutEachHoldAndTurnsEveryPeriodOtherwise) {
-    struct Case {
-        const char* name;
-        int effect;
-        int turnsToComplete;
-    };
-    const Case cases[] = {{"plain change", 0, 1}, {"wipe", 1, 320}};
-    for (const Case& c : cases) {
+    for (const EffectCase& c : kEffectCases) {
         SCOPED_TRACE(c.name);
-        Restart();
-        SetPictures({{"a.bmp", vxtest::SolidBmp(320, 240, kRed)},
-                     {"b.bmp", vxtest::SolidBmp(320, 240, kBlue)}});
-        lpVInfo->nEffect = c.effect;
-        lpVInfo->nChangeSecond = 2;
+        StartRedThenBlue(c.effect, 2);
         lpVInfo->nFramePeriod = 33;
         clock.waits.clear();
         struct Hold {
