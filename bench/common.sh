@@ -17,3 +17,23 @@ row() {
   printf '%s\t%s\t%s\t%s\t%s\t%s\n' "$@" >>"${VX_BENCH_ROWS:-build/bench/rows.tsv}"
   if [ "$4" = - ]; then echo "$2: ours $5 $6"; else echo "$2: ours $5 $6, $3 $4 $6"; fi
 }
+
+# The screen pixels (WIDTH HEIGHT) a picture file takes in the show's sharp, wide frame on a
+# 1920 x 1080 screen, as the show's own placement makes them (bench_display --load-once).
+placed_pixels() {
+  QT_QPA_PLATFORM=offscreen build/bench/bench_display --load-once "$1" 2>/dev/null |
+    sed -n 's/.* \([0-9]*\)x\([0-9]*\); peak.*/\1 \2/p'
+}
+
+# The smallest DCT scale of djpeg (1/1, 1/2, 1/4 or 1/8) whose picture of the JPEG $1 still
+# covers $2 x $3 pixels: the reduction the show decodes it at.
+covering_scale() {
+  local width height scale=1/1 d
+  read -r width height < <(identify -format '%w %h\n' "$1")
+  for d in 2 4 8; do
+    if [ $(((width + d - 1) / d)) -ge "$2" ] && [ $(((height + d - 1) / d)) -ge "$3" ]; then
+      scale=1/$d
+    fi
+  done
+  echo "$scale"
+}

@@ -20,13 +20,7 @@ echo "large.jpg: $(( $(stat -c %s "$large") / 1024 )) KiB"
 loaded=$("$program" --load-once "$large")
 echo "$loaded"
 read -r cx cy < <(sed -n 's/.* \([0-9]*\)x\([0-9]*\); peak.*/\1 \2/p' <<<"$loaded")
-read -r width height < <(identify -format '%w %h\n' "$large")
-scale=1/1
-for d in 2 4 8; do
-  if [ $(( (width + d - 1) / d )) -ge "$cx" ] && [ $(( (height + d - 1) / d )) -ge "$cy" ]; then
-    scale=1/$d
-  fi
-done
+scale=$(covering_scale "$large" "$cx" "$cy")
 
 work=$(mktemp -d /tmp/vx-bench-display.XXXXXX)
 trap 'rm -rf "$work"' EXIT

@@ -19,6 +19,7 @@ source bench/common.sh
 root=$PWD
 binary=$root/build/vellora-dx
 [ -x "$binary" ] || { echo "build build/vellora-dx first"; exit 1; }
+[ -x build/bench/bench_display ] || { echo "build build/bench/bench_display first"; exit 1; }
 bench/make_fixtures.sh
 probe=$root/build/bench/screen_probe
 if [ ! -x "$probe" ] || [ bench/screen_probe.c -nt "$probe" ]; then
@@ -192,28 +193,10 @@ row show_cpu "$label" feh "$theirs" "$ours" "% of a core"
 # decodes it at (the largest of 1/2, 1/4, 1/8 still covering its place on a 1920 x 1080 screen
 # in the wide frame), over the cycle's length.
 decode_floor() {
-  local total=0 file w h scale start end
+  local total=0 file cx cy scale start end
   while IFS= read -r file; do
-    read -r w h < <(identify -format '%w %h\n' "$file")
-    scale=$(python3 - "$w" "$h" <<'PY'
-import math, sys
-w, h = int(sys.argv[1]), int(sys.argv[2])
-cw, ch, k = 854, 480, 1080 / 480  # the wide frame and its ratio on 1920 x 1080
-mx, my = int((cw - w) / 2), int((ch - h) / 2)  # halved margins, truncated toward zero
-if mx >= 0 and my >= 0:
-    x, y, cx, cy = mx, my, w, h
-elif mx < my:
-    cy = int(cw / w * h)
-    x, y, cx = 0, int((ch - cy) / 2), cw
-else:
-    cx = int(ch / h * w)
-    x, y, cy = int((cw - cx) / 2), 0, ch
-dw = math.floor((x + cx) * k) - math.floor(x * k)
-dh = math.floor((y + cy) * k) - math.floor(y * k)
-d = next((d for d in (8, 4, 2) if w // d >= dw and h // d >= dh), 1)
-print(f"1/{d}")
-PY
-)
+    read -r cx cy < <(placed_pixels "$file")
+    scale=$(covering_scale "$file" "$cx" "$cy")
     start=$(date +%s%N)
     djpeg -scale "$scale" -outfile /dev/null "$file"
     end=$(date +%s%N)

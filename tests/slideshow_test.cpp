@@ -99,11 +99,11 @@ protected:
         SetPicturePaths();
     }
 
-    // A fresh show of a red and a blue picture, 320 x 240 each, with the effect and hold.
-    void StartRedThenBlue(int effect, int changeSecond) {
+    // A fresh show of a red picture of 320 x 240 and a blue one, with the effect and hold.
+    void StartRedThenBlue(int effect, int changeSecond, int blueWidth = 320, int blueHeight = 240) {
         Restart();
         SetPictures({{"a.bmp", vxtest::SolidBmp(320, 240, kRed)},
-                     {"b.bmp", vxtest::SolidBmp(320, 240, kBlue)}});
+                     {"b.bmp", vxtest::SolidBmp(blueWidth, blueHeight, kBlue)}});
         lpVInfo->nEffect = effect;
         lpVInfo->nChangeSecond = changeSecond;
     }
@@ -411,11 +411,7 @@ TEST_F(SlideshowTest, HoldEndsOnTheTurnTheChangeTimeIsReached) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Restart();
-        SetPictures({{"a.bmp", vxtest::SolidBmp(320, 240, kRed)},
-                     {"b.bmp", vxtest::SolidBmp(160, 120, kBlue)}});
-        lpVInfo->nEffect = 0;
-        lpVInfo->nChangeSecond = c.changeSecond;
+        StartRedThenBlue(0, c.changeSecond, 160, 120);
         clock.now = c.shownAt;
         Turn();
         ASSERT_EQ(lpVInfo->bWaiting, 1);
@@ -464,11 +460,7 @@ TEST_F(SlideshowTest, QuietTimeIsWhatIsLeftOfTheHold) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Restart();
-        SetPictures({{"a.bmp", vxtest::SolidBmp(320, 240, kRed)},
-                     {"b.bmp", vxtest::SolidBmp(160, 120, kBlue)}});
-        lpVInfo->nEffect = 0;
-        lpVInfo->nChangeSecond = c.changeSecond;
+        StartRedThenBlue(0, c.changeSecond, 160, 120);
         clock.now = c.shownAt;
         EXPECT_EQ(ScreenSaverQuietTime(), 0u) << "the first turn has work";
         Turn();

@@ -12,7 +12,7 @@ namespace {
 // A sharp frame has the screen's pixels: as large as the area in one direction and within it
 // in the other, but for the wide frame's overhang of less than one logical pixel.
 bool MadeForArea(const QSize& area, const QSize& frame) {
-    int overhang = area.height() / kModeHeight + 2;
+    int overhang = area.height() / window::Frame{}.height + 2;
     bool within =
         frame.width() <= area.width() + overhang && frame.height() <= area.height() + overhang;
     bool touches = frame.width() >= area.width() || frame.height() >= area.height();

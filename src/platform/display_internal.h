@@ -59,9 +59,7 @@ struct Surface {
     CopyMemo lastCopy;
 };
 
-// The full-screen mode's classic size and format.
-constexpr int kModeWidth = 640;
-constexpr int kModeHeight = 480;
+// The classic frame's pixel format.
 constexpr QImage::Format kModeFormat = QImage::Format_RGB16;
 
 // The device pixels of a logical rectangle of the surface.

@@ -7,8 +7,9 @@
 namespace platform::window {
 namespace {
 
-constexpr int kClassicWidth = 640;
-constexpr int kClassicHeight = 480;
+// The classic frame's size, which the wide frame keeps the height of.
+constexpr int kClassicWidth = Frame{}.width;
+constexpr int kClassicHeight = Frame{}.height;
 
 Frame Reduced(Frame frame) {
     int divisor = std::gcd(frame.ratioNum, frame.ratioDen);

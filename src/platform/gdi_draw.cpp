@@ -37,13 +37,31 @@ QFont FontOf(DeviceContext* dc) {
     return QtFont(systemFont);
 }
 
-// The text drawn once in one colour at one device pixel ratio, on transparent pixels: glyphs
-// above 64 device pixels (a caption on a 4K screen) are filled as outlines on every draw, while
-// laying the finished stamp over what is there costs a plain blend.
-struct TextStamp {
+// How a context draws its text: what a stamp of the text depends on besides the text and font.
+struct TextLook {
     ColorRef colour = 0;
+    bool opaque = false;  // the cell is filled with the background colour first
+    ColorRef background = 0;
+    int escapement = 0;  // tenths of a degree, counter-clockwise
     int ratioNum = 1;
     int ratioDen = 1;
+    bool operator==(const TextLook&) const = default;
+};
+
+TextLook LookOf(const DeviceContext* dc) {
+    return TextLook{dc->textColor,
+                    dc->bkMode == OPAQUE,
+                    dc->bkMode == OPAQUE ? dc->bkColor : 0,
+                    dc->font != nullptr ? dc->font->font.lfEscapement : 0,
+                    dc->ratioNum,
+                    dc->ratioDen};
+}
+
+// The text drawn once in one look on transparent pixels: glyphs above 64 device pixels (a
+// caption on a 4K screen) are filled as outlines on every draw, while laying the finished stamp
+// over what is there costs a plain blend.
+struct TextStamp {
+    TextLook look;
     QPoint offset;  // of the stamp's top left from the text's origin, in device pixels
     QImage image;
 };
@@ -61,23 +79,25 @@ struct TextLayout {
     std::vector<TextStamp> stamps;
 };
 
-const TextStamp& StampOf(TextLayout& layout, ColorRef colour, int ratioNum, int ratioDen) {
+const TextStamp& StampOf(TextLayout& layout, const TextLook& look) {
     for (const TextStamp& stamp : layout.stamps) {
-        if (stamp.colour == colour && stamp.ratioNum == ratioNum && stamp.ratioDen == ratioDen)
-            return stamp;
+        if (stamp.look == look) return stamp;
     }
-    const qreal scale = static_cast<qreal>(ratioNum) / ratioDen;
+    // Drawn at the device resolution; the escapement turns the base line.
+    const qreal scale = static_cast<qreal>(look.ratioNum) / look.ratioDen;
+    QTransform transform = QTransform::fromScale(scale, scale).rotate(-look.escapement / 10.0);
     // Glyphs may reach past their cell (overhangs, smoothing): a margin keeps them inside.
-    QRect area = QTransform::fromScale(scale, scale).mapRect(layout.inked.adjusted(-2, -2, 2, 2));
-    TextStamp stamp{colour, ratioNum, ratioDen, area.topLeft(),
-                    QImage(area.size(), QImage::Format_ARGB32_Premultiplied)};
+    QRect area = transform.mapRect(layout.inked.adjusted(-2, -2, 2, 2));
+    TextStamp stamp{look, area.topLeft(), QImage(area.size(), QImage::Format_ARGB32_Premultiplied)};
     stamp.image.fill(Qt::transparent);
     {
         QPainter painter(&stamp.image);
         painter.translate(-area.topLeft());
-        painter.scale(scale, scale);
+        painter.setTransform(transform, true);
+        if (look.opaque)
+            painter.fillRect(QRect(0, 0, layout.advance, layout.height), ToQColor(look.background));
         painter.setFont(layout.font);
-        painter.setPen(ToQColor(colour));
+        painter.setPen(ToQColor(look.colour));
         painter.drawStaticText(QPoint(0, 0), layout.staticText);
     }
     constexpr size_t kStampsKept = 4;
@@ -170,42 +190,15 @@ bool TextOut(DeviceContext* dc, int x, int y, const char* text, int length) {
     if (dc == nullptr) return false;
     QPainter* painter = PainterOf(dc);
     if (painter == nullptr) return true;  // a context without pixels draws nothing
-    QFont font = FontOf(dc);
-    TextLayout& layout = LayoutOf(font, TextOf(text, length));
-    bool turned = dc->font != nullptr && dc->font->font.lfEscapement != 0;
-    if (!turned) {
-        QPoint origin(ToDevice(dc, x), ToDevice(dc, y));
-        if (dc->bkMode == OPAQUE) {
-            QRect cell = QTransform::fromScale(static_cast<qreal>(dc->ratioNum) / dc->ratioDen,
-                                               static_cast<qreal>(dc->ratioNum) / dc->ratioDen)
-                             .mapRect(QRect(0, 0, layout.advance, layout.height))
-                             .translated(origin);
-            painter->fillRect(cell, ToQColor(dc->bkColor));
-            Drew(dc, cell);
-        }
-        const TextStamp& stamp = StampOf(layout, dc->textColor, dc->ratioNum, dc->ratioDen);
-        painter->save();
-        painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
-        painter->drawImage(origin + stamp.offset, stamp.image);
-        painter->restore();
-        Drew(dc, QRect(origin + stamp.offset, stamp.image.size()));
-        return true;
-    }
+    TextLayout& layout = LayoutOf(FontOf(dc), TextOf(text, length));
+    const TextStamp& stamp = StampOf(layout, LookOf(dc));
+    // The origin lies on its device pixel.
+    QPoint at = QPoint(ToDevice(dc, x), ToDevice(dc, y)) + stamp.offset;
     painter->save();
-    // The origin lies on its device pixel; the glyphs are drawn at the device resolution.
-    painter->translate(ToDevice(dc, x), ToDevice(dc, y));
-    painter->scale(static_cast<qreal>(dc->ratioNum) / dc->ratioDen,
-                   static_cast<qreal>(dc->ratioNum) / dc->ratioDen);
-    // The escapement turns the base line counter-clockwise, in tenths of a degree.
-    painter->rotate(-(dc->font->font.lfEscapement / 10.0));
-    QRect cell(0, 0, layout.advance, layout.height);
-    if (dc->bkMode == OPAQUE) painter->fillRect(cell, ToQColor(dc->bkColor));
-    painter->setFont(font);
-    painter->setPen(ToQColor(dc->textColor));
-    painter->drawStaticText(QPoint(0, 0), layout.staticText);
-    // Glyphs may reach past their cell (overhangs, smoothing): a margin keeps them inside.
-    Drew(dc, painter->transform().mapRect(layout.inked.adjusted(-2, -2, 2, 2)));
+    painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter->drawImage(at, stamp.image);
     painter->restore();
+    Drew(dc, QRect(at, stamp.image.size()));
     return true;
 }
 
