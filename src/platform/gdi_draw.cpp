@@ -85,7 +85,7 @@ const TextStamp& StampOf(TextLayout& layout, const TextLook& look) {
     }
     // Drawn at the device resolution; the escapement turns the base line.
     const qreal scale = static_cast<qreal>(look.ratioNum) / look.ratioDen;
-    QTransform transform = QTransform::fromScale(scale, scale).rotate(-look.escapement / 10.0);
+    QTransform transform = QTransform::fromScale(scale, scale).rotate(-(look.escapement / 10.0));
     // Glyphs may reach past their cell (overhangs, smoothing): a margin keeps them inside.
     QRect area = transform.mapRect(layout.inked.adjusted(-2, -2, 2, 2));
     TextStamp stamp{look, area.topLeft(), QImage(area.size(), QImage::Format_ARGB32_Premultiplied)};
