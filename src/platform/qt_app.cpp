@@ -2,7 +2,6 @@
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
-#include <QFontDatabase>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTimer>
@@ -16,7 +15,6 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <thread>
 
 #include "platform/messages.h"
 
@@ -47,20 +45,6 @@ void LoadJapaneseTranslation() {
 }
 
 // The main thread's event dispatcher, which other threads wake when they post a message.
-// Reading the system's fonts takes a tenth of a second; done on a thread of its own while the
-// show scans its folder and decodes its first picture, the first caption does not wait for it.
-// (The font database serialises its users, so a caption drawn meanwhile simply waits.)
-std::thread g_fontWarmer;
-
-void JoinFontWarmer() {
-    if (g_fontWarmer.joinable()) g_fontWarmer.join();
-}
-
-void WarmFontDatabase() {
-    g_fontWarmer = std::thread([] { QFontDatabase::families(); });
-    std::atexit(JoinFontWarmer);
-}
-
 std::atomic<QAbstractEventDispatcher*> g_dispatcher{nullptr};
 
 // Delivers window-system events as they come until some were delivered or the time is over.
@@ -90,7 +74,6 @@ bool EnsureApplication() {
     static char* argv[] = {name, nullptr};
     // Lives for the rest of the process, as the window system connection does.
     new QApplication(argc, argv);
-    WarmFontDatabase();
     LoadJapaneseTranslation();
     // Window-system events reach the show as messages, delivered whenever the queue is read.
     messages::SetPump([] { QCoreApplication::processEvents(); });
