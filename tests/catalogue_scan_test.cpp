@@ -80,10 +80,11 @@ TEST_F(CatalogueScan, ATerminationSignalStopsTheSearch) {
     for (int i = 0; i < 10; ++i) Touch("p" + std::to_string(i) + ".jpg");
     platform::system::SetTerminationHandler([] {});
     ASSERT_EQ(raise(SIGTERM), 0);
-    EXPECT_TRUE(platform::system::TerminationRequested());
     UseFolder(dir.path(), 1, 1);
     EXPECT_EQ(BuildPictureList(), 0);
     EXPECT_EQ(GetVInfo()->nPictureCount, 0);
+    // The search took the request: a later run in this process is not stopped by it.
+    EXPECT_FALSE(platform::system::TakeTerminationRequest());
 }
 
 TEST_F(CatalogueScan, KindsOutsideTheTableGiveAnEmptyList) {

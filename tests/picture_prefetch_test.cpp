@@ -1,14 +1,17 @@
 // The background decode of the next picture: it is handed over only for the same path and only
 // while the file is still the one that was read; otherwise the caller reads the file itself.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <functional>
 #include <mutex>
 #include <string>
+#include <thread>
 
 #include "platform/messages.h"
 #include "platform/picture.h"
+#include "platform/runtime.h"
 #include "support/pictures.h"
 #include "support/test_support.h"
 
@@ -42,7 +45,16 @@ const PrefetchCase kCases[] = {
     {"file_removed", [](const vxtest::TempDir& d) { std::remove((d / "a.bmp").c_str()); }, false},
 };
 
-class PicturePrefetchTest : public ::testing::TestWithParam<PrefetchCase> {};
+// The workers belong to a run's runtime: each test has one, as the program's run has.
+class PicturePrefetch : public ::testing::Test {
+protected:
+    platform::Runtime runtime;
+};
+
+class PicturePrefetchTest : public ::testing::TestWithParam<PrefetchCase> {
+protected:
+    platform::Runtime runtime;
+};
 
 TEST_P(PicturePrefetchTest, HandsOverOnlyTheFileThatWasRead) {
     const PrefetchCase& c = GetParam();
@@ -68,7 +80,7 @@ TEST_P(PicturePrefetchTest, HandsOverOnlyTheFileThatWasRead) {
 INSTANTIATE_TEST_SUITE_P(Cases, PicturePrefetchTest, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(PicturePrefetch, AnotherPathGetsNothingAndTheFetchStaysForItsOwn) {
+TEST_F(PicturePrefetch, AnotherPathGetsNothingAndTheFetchStaysForItsOwn) {
     vxtest::TempDir dir;
     vxtest::WriteFile(dir / "a.bmp", vxtest::SolidBmp(20, 10, {255, 0, 0}));
     vxtest::WriteFile(dir / "b.bmp", vxtest::SolidBmp(20, 10, {0, 255, 0}));
@@ -79,7 +91,7 @@ TEST(PicturePrefetch, AnotherPathGetsNothingAndTheFetchStaysForItsOwn) {
     picture::Release(taken);
 }
 
-TEST(PicturePrefetch, AFileThatIsNoPictureIsNotHandedOver) {
+TEST_F(PicturePrefetch, AFileThatIsNoPictureIsNotHandedOver) {
     vxtest::TempDir dir;
     vxtest::WriteFile(dir / "broken.jpg", "not a picture at all");
     picture::Prefetch(dir / "broken.jpg", HalfSize);
@@ -89,7 +101,7 @@ TEST(PicturePrefetch, AFileThatIsNoPictureIsNotHandedOver) {
 // A worker held up (here in the size callback, as a read of a disk that stopped answering
 // would be) does not hold the show: input in the queue ends the wait, and the picture is not
 // read again by the caller.
-TEST(PicturePrefetch, InputEndsTheWaitForAWorkerThatIsHeldUp) {
+TEST_F(PicturePrefetch, InputEndsTheWaitForAWorkerThatIsHeldUp) {
     vxtest::TempDir dir;
     vxtest::WriteFile(dir / "a.bmp", vxtest::SolidBmp(20, 10, {255, 0, 0}));
     platform::messages::Clear();
@@ -114,6 +126,44 @@ TEST(PicturePrefetch, InputEndsTheWaitForAWorkerThatIsHeldUp) {
     EXPECT_NE(taken, nullptr);
     EXPECT_FALSE(gaveUp);
     picture::Release(taken);
+}
+
+// A worker held up in a decode (here in the size callback) that finishes within the deadline:
+// the run's end waits for it and joins it, and nothing is prefetched after the end.
+TEST_F(PicturePrefetch, TheRunsEndWaitsForAWorkerStillDecoding) {
+    vxtest::TempDir dir;
+    vxtest::WriteFile(dir / "a.bmp", vxtest::SolidBmp(20, 10, {255, 0, 0}));
+    std::atomic<bool> reached{false};
+    std::atomic<bool> released{false};
+    picture::Prefetch(dir / "a.bmp", [&](int w, int h, int& width, int& height) {
+        reached = true;
+        vxtest::WaitUntil([&] { return released.load(); });
+        HalfSize(w, h, width, height);
+    });
+    ASSERT_TRUE(vxtest::WaitUntil([&] { return reached.load(); }));
+    std::thread release([&] { released = true; });
+    EXPECT_EQ(runtime.Finish(7), 7);
+    release.join();
+    picture::Prefetch(dir / "a.bmp", HalfSize);
+    EXPECT_EQ(picture::TakePrefetched(dir / "a.bmp"), nullptr);
+}
+
+// A worker still inside a library call at the deadline cannot be stopped: the process ends
+// there with the run's status, and no destructor runs beside the worker.
+TEST(PicturePrefetchDeathTest, AWorkerPastTheDeadlineEndsTheProcessWithTheRunsStatus) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    vxtest::TempDir dir;
+    vxtest::WriteFile(dir / "a.bmp", vxtest::SolidBmp(20, 10, {255, 0, 0}));
+    EXPECT_EXIT(
+        {
+            platform::Runtime runtime;
+            picture::Prefetch(dir / "a.bmp", [](int, int, int&, int&) {
+                for (;;) pause();
+            });
+            runtime.Finish(3);
+            std::abort();  // not reached
+        },
+        ::testing::ExitedWithCode(3), "");
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "platform/clock.h"
 #include "platform/mci.h"
 #include "platform/messages.h"
+#include "settings/settings.h"
 #include "support/music_fixtures.h"
 
 namespace dd = platform::display;
@@ -44,6 +45,9 @@ std::string BrokenJpeg() {
 
 }  // namespace
 
+// The least time between two writes of the position to the settings file.
+constexpr uint32_t kPositionGapMs = 1000;
+
 // The two effects, and the turns each takes to bring in a picture 320 columns wide.
 struct EffectCase {
     const char* name;
@@ -61,6 +65,7 @@ protected:
         platform::clock::InstallManualClock(&clock);
         clock.now = 50000;
         ResetScreenSaverStep();
+        SetReadFilePosSaving(1);
         iniPlace = std::make_unique<vxtest::IniPlace>(dir.path());
         lpVInfo->nPicturePos = -1;
         lpVInfo->nPrintFileName = 0;
@@ -355,6 +360,7 @@ TEST_F(SlideshowTest, BrokenPictureIsSkippedOnTheNextTurn) {
         Turn();  // leaves the hold
         QImage before = Back();
 
+        clock.Advance(kPositionGapMs);
         Turn();
         EXPECT_EQ(lpVInfo->nPicturePos, 1);
         EXPECT_EQ(IniPos(), 1) << "the skipped position is recorded too";
@@ -362,6 +368,7 @@ TEST_F(SlideshowTest, BrokenPictureIsSkippedOnTheNextTurn) {
         EXPECT_EQ(lpVInfo->bWipeLoaded, 0);
         EXPECT_TRUE(Back() == before) << "nothing is drawn for a broken picture";
 
+        clock.Advance(kPositionGapMs);
         Turn();
         EXPECT_EQ(lpVInfo->nPicturePos, 2);
         EXPECT_EQ(IniPos(), 2);
@@ -379,12 +386,44 @@ TEST_F(SlideshowTest, BrokenPictureIsSkippedOnTheNextTurn) {
     }
 }
 
+// A folder of files that are no pictures, shown with no hold: the show goes on at one change a
+// turn, but the settings file is rewritten at most once a second, and the last position is
+// written at the end.
+TEST_F(SlideshowTest, PositionWritesComeAtMostOnceASecond) {
+    StartDisplay();
+    std::vector<std::pair<std::string, std::string>> files;
+    for (int i = 0; i < 60; ++i) files.emplace_back("x" + std::to_string(i) + ".jpg", "");
+    SetPictures(files);
+    lpVInfo->nEffect = 0;
+    lpVInfo->nChangeSecond = 0;
+    auto inode = [&] {
+        struct stat st {};
+        return ::stat(iniPlace->ini().c_str(), &st) == 0 ? st.st_ino : 0;
+    };
+    const int kTurns = 200;  // 3.2 s at 16 ms a turn
+    int writes = 0;
+    ino_t seen = inode();
+    for (int turn = 0; turn < kTurns; ++turn) {
+        Turn();
+        clock.Advance(16);
+        if (inode() != seen) ++writes;
+        seen = inode();
+    }
+    EXPECT_EQ(lpVInfo->nPicturePos, (kTurns - 1) % 60) << "one change a turn, as before";
+    EXPECT_GE(writes, 3);
+    EXPECT_LE(writes, 4);
+    EXPECT_NE(IniPos(), lpVInfo->nPicturePos) << "the last turns' position is held back";
+    FlushReadFilePos();
+    EXPECT_EQ(IniPos(), lpVInfo->nPicturePos);
+}
+
 TEST_F(SlideshowTest, ListOfBrokenPicturesIsWalkedOnePerTurn) {
     StartDisplay();
     SetPictures({{"x.jpg", BrokenJpeg()}, {"y.gif", "GIF89a"}, {"z.bmp", "BM"}});
     lpVInfo->nEffect = 1;
     const int expected[] = {0, 1, 2, 0, 1};
     for (int pos : expected) {
+        clock.Advance(kPositionGapMs);
         Turn();
         EXPECT_EQ(lpVInfo->nPicturePos, pos);
         EXPECT_EQ(IniPos(), pos);
@@ -593,6 +632,7 @@ TEST_F(SlideshowTest, AdvanceWrapsToTheStartAndRecordsThePosition) {
         SCOPED_TRACE("from " + std::to_string(c.start) + " of " + std::to_string(c.count));
         lpVInfo->nPicturePos = c.start;
         lpVInfo->nPictureCount = c.count;
+        clock.Advance(kPositionGapMs);
         AdvancePicturePos(lpVInfo);
         EXPECT_EQ(lpVInfo->nPicturePos, c.expected);
         EXPECT_EQ(IniPos(), c.expected);

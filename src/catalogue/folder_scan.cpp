@@ -172,7 +172,9 @@ void RunWalk(Walk& walk, const char* lpszFolder) {
 }  // namespace
 
 int IsSearchEnded() {
-    return GetVInfo()->bEndFlag == 1 || platform::system::TerminationRequested() ? 1 : 0;
+    // A termination signal closes the window soon; every search until then stops as well.
+    if (platform::system::TakeTerminationRequest()) GetVInfo()->bEndFlag = 1;
+    return GetVInfo()->bEndFlag == 1 ? 1 : 0;
 }
 
 FolderListings::FolderListings() : cache_(std::make_unique<Cache>()) {}

@@ -9,6 +9,7 @@
 #include "platform/mci.h"
 #include "platform/messages.h"
 #include "platform/window.h"
+#include "settings/settings.h"
 
 namespace {
 
@@ -181,6 +182,7 @@ void OnDestroyWindow() {
         clock::Sleep(kEndMusicWaitMs);
         CloseMCI();
     }
+    FlushReadFilePos();
     ReleaseVInfo();
     messages::PostQuit(0);
 }

@@ -24,6 +24,7 @@
 #include "platform/dialog.h"
 #include "platform/gdi.h"
 #include "platform/messages.h"
+#include "platform/runtime.h"
 #include "platform/system.h"
 #include "platform/window.h"
 #include "settings/settings.h"
@@ -137,9 +138,7 @@ int StartFullScreen(HWND* lphWnd) {
     return 1;
 }
 
-}  // namespace
-
-int WinMain(int argc, char** argv) {
+int Run(int argc, char** argv) {
     InitVInfo();
     platform::system::OpenWindowSystem();
     platform::system::SetTerminationHandler(OnTerminationRequest);
@@ -196,4 +195,12 @@ int WinMain(int argc, char** argv) {
     RunFrameLoop(ShowFrameCalls(hWnd));
     DebugTrace("%s[%d] 正常終了", "korvoDXSDK", __LINE__);
     return 1;
+}
+
+}  // namespace
+
+int WinMain(int argc, char** argv) {
+    // The runtime outlives the run and ends its background work before anything static goes.
+    platform::Runtime runtime;
+    return runtime.Finish(Run(argc, argv));
 }

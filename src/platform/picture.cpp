@@ -35,7 +35,7 @@ struct File {
 namespace {
 // Tells the user why a picture is skipped.
 void Refuse(const std::string& path, const std::string& why) {
-    system::ReportProblem("画像を飛ばします: " + path + " (" + why + ")");
+    system::ReportSkippedPicture("画像を飛ばします: " + path + " (" + why + ")");
 }
 }  // namespace
 

@@ -3,17 +3,12 @@
 // end: a read stuck on a disk that stopped answering costs a skipped picture, not the show.
 #include <sys/stat.h>
 
-#include <chrono>
-#include <condition_variable>
-#include <memory>
-#include <mutex>
+#include <atomic>
 #include <new>
-#include <string>
 #include <system_error>
-#include <thread>
 
 #include "platform/messages.h"
-#include "platform/picture.h"
+#include "platform/prefetcher.h"
 
 namespace platform::picture {
 namespace {
@@ -56,56 +51,8 @@ Picture* DecodeNow(const std::string& path, const SizeForPicture& sizeFor) {
     return picture;
 }
 
-// One prefetch, shared by the worker and the slot; whichever is last frees the picture.
-struct Job {
-    std::mutex lock;
-    std::condition_variable finished;
-    bool done = false;
-    bool abandoned = false;  // nobody will take the picture: the worker frees it
-    Picture* picture = nullptr;
-    FileStamp stamp;
-};
-
-// The workers still running, abandoned ones included. Made once and never freed: a worker
-// stuck in a read may outlive every other object of the program.
-struct Workers {
-    std::mutex lock;
-    std::condition_variable changed;
-    int running = 0;
-};
-
-Workers& LiveWorkers() {
-    static auto* workers = new Workers();
-    return *workers;
-}
-
-void Run(const std::shared_ptr<Job>& job, const std::string& path, const SizeForPicture& sizeFor) {
-    Picture* picture = nullptr;
-    try {
-        picture = DecodeNow(path, sizeFor);
-    } catch (const std::bad_alloc&) {
-        picture = nullptr;
-    }
-    std::lock_guard<std::mutex> hold(job->lock);
-    if (job->abandoned) {
-        Release(picture);
-    } else {
-        job->picture = picture;
-    }
-    job->done = true;
-    job->finished.notify_all();
-}
-
-// A worker's thread body: the job, then its leave from the count.
-void Work(std::shared_ptr<Job> job, std::string path, SizeForPicture sizeFor) {
-    Run(job, path, sizeFor);
-    Workers& workers = LiveWorkers();
-    std::lock_guard<std::mutex> hold(workers.lock);
-    --workers.running;
-    workers.changed.notify_all();
-}
-
-// Waits on the condition until `ready` holds (true) or input waits in the queue (false).
+// Waits on the condition until `ready` holds (true) or input waits in the queue (false). The
+// lock is never held while the queue is read: reading it runs the window system's events.
 template <typename Ready>
 bool WaitOrInput(std::mutex& lock, std::condition_variable& changed, Ready ready) {
     for (;;) {
@@ -117,106 +64,173 @@ bool WaitOrInput(std::mutex& lock, std::condition_variable& changed, Ready ready
     }
 }
 
-// Waits for the job until it is done (true) or input waits in the queue (false).
-bool WaitFor(Job& job) {
-    return WaitOrInput(job.lock, job.finished, [&job] { return job.done; });
-}
-
-// Waits until no worker runs (true) or input waits in the queue (false).
-bool WaitForWorkers() {
-    Workers& workers = LiveWorkers();
-    return WaitOrInput(workers.lock, workers.changed, [&workers] { return workers.running == 0; });
-}
-
-// Gives the job up: its picture is freed now, or by the worker when it finishes.
-void Abandon(Job& job) {
-    std::lock_guard<std::mutex> hold(job.lock);
-    if (job.done) {
-        Release(job.picture);
-        job.picture = nullptr;
-    } else {
-        job.abandoned = true;
-    }
-}
-
-// The one prefetch in flight or done. At exit the workers still running are given a moment to
-// finish (a decode must not run on while the libraries it uses are unloaded) and then left
-// behind, so a stuck read never holds up the end of the program.
-struct PrefetchSlot {
-    std::mutex lock;
-    std::string path;
-    std::shared_ptr<Job> job;
-    ~PrefetchSlot() {
-        Drop();
-        Workers& workers = LiveWorkers();
-        std::unique_lock<std::mutex> hold(workers.lock);
-        workers.changed.wait_for(hold, std::chrono::milliseconds(500),
-                                 [&workers] { return workers.running == 0; });
-    }
-    void Drop() {
-        if (job != nullptr) Abandon(*job);
-        job.reset();
-        path.clear();
-    }
-};
-
-PrefetchSlot& Slot() {
-    static PrefetchSlot slot;
-    return slot;
-}
+std::atomic<Prefetcher*> g_current{nullptr};
 
 }  // namespace
 
-void Prefetch(const std::string& path, SizeForPicture sizeFor) {
-    if (path.empty() || !sizeFor) return;
-    PrefetchSlot& slot = Slot();
-    std::lock_guard<std::mutex> hold(slot.lock);
-    // The previous job ends first, so two large decodes never hold memory at once.
-    // Every earlier worker ends first (abandoned ones too), so two decodes never hold memory
-    // at once. Input cut the wait short: no new job, so the show ends without one more read.
-    if (!WaitForWorkers()) {
-        slot.Drop();
-        return;
+// One prefetch, shared by the worker and the show; whichever is last frees the picture.
+struct Prefetcher::Job {
+    std::mutex lock;
+    std::condition_variable finished;
+    bool done = false;
+    bool abandoned = false;  // nobody will take the picture: the worker frees it
+    Picture* picture = nullptr;
+    FileStamp stamp;
+
+    void Run(const std::string& path, const SizeForPicture& sizeFor) {
+        Picture* decoded = nullptr;
+        try {
+            decoded = DecodeNow(path, sizeFor);
+        } catch (const std::bad_alloc&) {
+            decoded = nullptr;
+        }
+        std::lock_guard<std::mutex> hold(lock);
+        if (abandoned) {
+            Release(decoded);
+        } else {
+            picture = decoded;
+        }
+        done = true;
+        finished.notify_all();
     }
-    slot.Drop();
+
+    // Gives the job up: its picture is freed now, or by the worker when it finishes.
+    void Abandon() {
+        std::lock_guard<std::mutex> hold(lock);
+        if (done) {
+            Release(picture);
+            picture = nullptr;
+        } else {
+            abandoned = true;
+        }
+    }
+};
+
+Prefetcher::Prefetcher() = default;
+
+Prefetcher::~Prefetcher() {
+    Drop();
+    JoinEnded();
+}
+
+Prefetcher* Prefetcher::Current() {
+    return g_current.load();
+}
+
+void Prefetcher::SetCurrent(Prefetcher* prefetcher) {
+    g_current.store(prefetcher);
+}
+
+void Prefetcher::Drop() {
+    if (job_ != nullptr) job_->Abandon();
+    job_.reset();
+    path_.clear();
+}
+
+// Waits until no worker runs (true) or input waits in the queue (false).
+bool Prefetcher::WaitForWorkers() {
+    return WaitOrInput(lock_, changed_, [this] { return running_ == 0; });
+}
+
+// Joins the workers that have ended (their threads are at most returning).
+void Prefetcher::JoinEnded() {
+    std::vector<Worker> ended;
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        for (auto it = workers_.begin(); it != workers_.end();) {
+            if (*it->ended) {
+                ended.push_back(std::move(*it));
+                it = workers_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    for (Worker& worker : ended) worker.thread.join();
+}
+
+bool Prefetcher::StartWorker(const std::shared_ptr<Job>& job, std::string path,
+                             SizeForPicture sizeFor) {
+    auto ended = std::make_shared<bool>(false);
+    std::lock_guard<std::mutex> hold(lock_);
+    if (stopped_) return false;
+    try {
+        std::thread thread(
+            [this, job, ended, path = std::move(path), sizeFor = std::move(sizeFor)] {
+                job->Run(path, sizeFor);
+                std::lock_guard<std::mutex> leave(lock_);
+                *ended = true;
+                --running_;
+                changed_.notify_all();
+            });
+        workers_.push_back(Worker{std::move(thread), ended});
+    } catch (const std::exception&) {
+        return false;  // no thread to be had: the show reads the file in its own turn
+    }
+    ++running_;
+    return true;
+}
+
+void Prefetcher::Prefetch(const std::string& path, SizeForPicture sizeFor) {
+    if (path.empty() || !sizeFor) return;
+    // Every earlier worker ends first (abandoned ones too), so two large decodes never hold
+    // memory at once. Input cut the wait short: no new job, so the show ends without one more
+    // read.
+    const bool idle = WaitForWorkers();
+    Drop();
+    if (!idle) return;
+    JoinEnded();
     auto job = std::make_shared<Job>();
     // Stamped now: a file changed from here on no longer matches, whenever the worker reads it.
     job->stamp = StampOf(path);
     if (!job->stamp.ok) return;
-    Workers& workers = LiveWorkers();
-    try {
-        std::lock_guard<std::mutex> count(workers.lock);
-        std::thread(Work, job, path, std::move(sizeFor)).detach();
-        ++workers.running;
-    } catch (const std::system_error&) {
-        return;  // no thread to be had: the show reads the file in its own turn
-    }
-    slot.path = path;
-    slot.job = std::move(job);
+    if (!StartWorker(job, path, std::move(sizeFor))) return;
+    path_ = path;
+    job_ = std::move(job);
 }
 
-Picture* TakePrefetched(const std::string& path, bool* gaveUp) {
-    if (gaveUp != nullptr) *gaveUp = false;
-    PrefetchSlot& slot = Slot();
-    std::lock_guard<std::mutex> hold(slot.lock);
-    if (slot.job == nullptr || slot.path != path) return nullptr;
-    if (!WaitFor(*slot.job)) {
+Picture* Prefetcher::Take(const std::string& path, bool* gaveUp) {
+    if (job_ == nullptr || path_ != path) return nullptr;
+    Job& job = *job_;
+    if (!WaitOrInput(job.lock, job.finished, [&job] { return job.done; })) {
         if (gaveUp != nullptr) *gaveUp = true;
-        slot.Drop();
+        Drop();
         return nullptr;
     }
     Picture* picture = nullptr;
     {
-        std::lock_guard<std::mutex> done(slot.job->lock);
-        std::swap(picture, slot.job->picture);
+        std::lock_guard<std::mutex> done(job.lock);
+        std::swap(picture, job.picture);
     }
-    bool same = slot.job->stamp == StampOf(path);
-    slot.Drop();
+    const bool same = job.stamp == StampOf(path);
+    Drop();
     if (picture != nullptr && !same) {
         Release(picture);
         return nullptr;
     }
     return picture;
+}
+
+bool Prefetcher::Stop(std::chrono::milliseconds deadline) {
+    Drop();
+    {
+        std::unique_lock<std::mutex> hold(lock_);
+        stopped_ = true;
+        if (!changed_.wait_for(hold, deadline, [this] { return running_ == 0; })) return false;
+    }
+    JoinEnded();
+    return true;
+}
+
+void Prefetch(const std::string& path, SizeForPicture sizeFor) {
+    if (Prefetcher* prefetcher = Prefetcher::Current())
+        prefetcher->Prefetch(path, std::move(sizeFor));
+}
+
+Picture* TakePrefetched(const std::string& path, bool* gaveUp) {
+    if (gaveUp != nullptr) *gaveUp = false;
+    Prefetcher* prefetcher = Prefetcher::Current();
+    return prefetcher != nullptr ? prefetcher->Take(path, gaveUp) : nullptr;
 }
 
 }  // namespace platform::picture

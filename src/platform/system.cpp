@@ -15,7 +15,6 @@
 #include <cstdlib>
 #include <map>
 #include <mutex>
-#include <set>
 #include <vector>
 
 #include "platform/dialog_widget.h"
@@ -168,15 +167,6 @@ bool BrowseForFolder(Window* owner, const char* prompt, const std::string& start
 
 bool OpenWindowSystem() {
     return qt::EnsureApplication();
-}
-
-void ReportProblem(const std::string& text) {
-    static std::mutex lock;
-    static std::set<std::string> reported;
-    std::lock_guard<std::mutex> hold(lock);
-    if (!reported.insert(text).second) return;
-    std::fprintf(stderr, "vellora-dx: %s\n", text.c_str());
-    std::fflush(stderr);
 }
 
 void DebugOutput(const char* text) {

@@ -41,6 +41,7 @@ bool OpenPipe() {
         new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, QCoreApplication::instance());
     QObject::connect(notifier, &QSocketNotifier::activated, [] {
         DrainPipe();
+        g_requested = 0;  // the handler takes the request over
         if (g_handler) g_handler();
     });
     return true;
@@ -58,8 +59,10 @@ void SetTerminationHandler(std::function<void()> handler) {
     for (int signal : {SIGTERM, SIGINT, SIGHUP}) sigaction(signal, &action, nullptr);
 }
 
-bool TerminationRequested() {
-    return g_requested != 0;
+bool TakeTerminationRequest() {
+    if (g_requested == 0) return false;
+    g_requested = 0;
+    return true;
 }
 
 }  // namespace platform::system

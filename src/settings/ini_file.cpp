@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/vinfo.h"
+#include "platform/clock.h"
 #include "platform/profile.h"
 #include "platform/system.h"
 #include "settings/caption_font_internal.h"
@@ -20,6 +21,19 @@ const int DrawSpeedPeriod[5] = {50, 40, 33, 25, 16};
 namespace {
 
 int g_bSaveReadFilePos = 1;
+
+// Position writes are paced: skipped pictures or a zero hold could otherwise rewrite and sync
+// the file several times a second for as long as the show runs.
+constexpr uint32_t kPositionWriteGapMs = 1000;
+int g_bPositionWritten = 0;  // a position was written this run, at g_dwPositionWriteTick
+uint32_t g_dwPositionWriteTick = 0;
+int g_bPositionPending = 0;  // the position changed since
+
+// A run starts: no position written yet, so the first change writes at once.
+void RestartPositionPacing() {
+    g_bPositionWritten = 0;
+    g_bPositionPending = 0;
+}
 
 // ASCII letters compared without regard to case, every other byte exactly.
 int CompareNoCaseAscii(const char* a, const char* b) {
@@ -114,6 +128,7 @@ void GetIniFileName(char* lpszBuffer, size_t nSize) {
 
 void ReadIniFile() {
     VINFO* lpVInfo = GetVInfo();
+    RestartPositionPacing();
     std::string path = IniPath();
     for (const SystemSetting& setting : kSystemSettings) {
         if (setting.textField != nullptr) {
@@ -170,10 +185,30 @@ void WriteDisplaySettings() {
 
 void SetReadFilePosSaving(int bSave) {
     g_bSaveReadFilePos = bSave;
+    RestartPositionPacing();
 }
+
+namespace {
+void WritePositionNow() {
+    g_bPositionWritten = 1;
+    g_dwPositionWriteTick = platform::clock::Tick();
+    g_bPositionPending = 0;
+    ReportUnwritable(platform::profile::WriteString(
+        kSectionSystem, "READ_FILE_POS", FormatInt(GetVInfo()->nPicturePos).c_str(), IniPath()));
+}
+}  // namespace
 
 void WriteReadFilePos() {
     if (IsSmallPreview() || !g_bSaveReadFilePos) return;
-    ReportUnwritable(platform::profile::WriteString(
-        kSectionSystem, "READ_FILE_POS", FormatInt(GetVInfo()->nPicturePos).c_str(), IniPath()));
+    if (g_bPositionWritten &&
+        platform::clock::Tick() - g_dwPositionWriteTick < kPositionWriteGapMs) {
+        g_bPositionPending = 1;
+        return;
+    }
+    WritePositionNow();
+}
+
+void FlushReadFilePos() {
+    if (g_bPositionPending && !IsSmallPreview() && g_bSaveReadFilePos) WritePositionNow();
+    g_bPositionPending = 0;
 }

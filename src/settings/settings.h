@@ -26,11 +26,15 @@ void WriteIniFile();
 // dialog's OK, after WriteIniFile; SYSTEM is left as it is).
 void WriteDisplaySettings();
 
-// Writes READ_FILE_POS from nPicturePos (never in the small preview, nor once turned off).
+// Writes READ_FILE_POS from nPicturePos (never in the small preview, nor once turned off), at
+// most once a second: a position that comes sooner is kept for the next write.
 void WriteReadFilePos();
 
+// Writes a position WriteReadFilePos kept back, if any (the show's normal end).
+void FlushReadFilePos();
+
 // Turns WriteReadFilePos on (1, the start) or off (0): of several shows at once, one keeps the
-// position.
+// position. Either way, as after ReadIniFile, the next position is written at once.
 void SetReadFilePosSaving(int bSave);
 
 // Frame period in milliseconds of each DRAW_SPEED index.

@@ -2,12 +2,15 @@
 // preview goes, a preview is asked for a window that does not exist, a daemon sends a
 // termination signal, or no lock folder can be used.
 #include <signal.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <string>
+#include <thread>
 
 #include "e2e/show_fixture.h"
 #include "sound_files.h"
+#include "support/pictures.h"
 
 namespace vxe2e {
 namespace {
@@ -104,6 +107,45 @@ TEST_F(ShowLifecycleTest, RunsWhenNeitherTheRuntimeNorTheTemporaryFolderCanHoldT
     kill(show.pid(), SIGTERM);
     ASSERT_TRUE(show.EndsWithin(kEndDeadline));
     EXPECT_EQ(show.ExitStatus(), 1);
+}
+
+// A JPEG whose scan data runs on through 500 MB of zeros (a sparse file): the check that the
+// scan ends reads all of it before refusing the picture, so the background decoder is still at
+// work when a show ended early is on its way out. The end waits for it, or ends the process
+// without destroying anything under it: never an abort, never a message printed twice.
+TEST_F(ShowLifecycleTest, AnEndDuringABackgroundDecodeIsClean) {
+    ShowFolder folder;
+    std::string jpeg = vxtest::SolidJpeg(64, 48, {200, 0, 0});
+    const size_t scan = jpeg.find("\xFF\xDA");
+    ASSERT_NE(scan, std::string::npos);
+    const size_t header = scan + 2 +
+                          ((static_cast<unsigned char>(jpeg[scan + 2]) << 8) |
+                           static_cast<unsigned char>(jpeg[scan + 3]));
+    const std::string endless = folder.Pictures() + "/a.jpg";
+    vxtest::WriteFile(endless, jpeg.substr(0, header));
+    ASSERT_EQ(truncate(endless.c_str(), 500LL << 20), 0);
+    WriteHalvesBmp(folder.Pictures() + "/b.bmp", 320, 240, Qt::red, Qt::blue);
+    folder.WriteIni({});
+    const std::string skipped = "vellora-dx: 画像を飛ばします: " + endless;
+    for (int run = 0; run < 50; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        const std::string err = folder.Path("stderr.txt");
+        ShowProcess show = folder.Start(Display(), {"/s"}, {}, err);
+        ASSERT_TRUE(ShowWindowUp());
+        // The end comes at a different moment of the decode each run.
+        std::this_thread::sleep_for(std::chrono::milliseconds(run * 1400 / 50));
+        kill(show.pid(), SIGTERM);
+        ASSERT_TRUE(show.EndsWithin(kEndDeadline + std::chrono::seconds(3)));
+        const std::string text = vxtest::ReadFile(err);
+        EXPECT_EQ(show.ExitStatus(), 1) << text;
+        EXPECT_EQ(text.find("AddressSanitizer"), std::string::npos) << text;
+        EXPECT_EQ(text.find("malloc"), std::string::npos) << text;
+        size_t reports = 0;
+        for (size_t at = text.find(skipped); at != std::string::npos;
+             at = text.find(skipped, at + 1))
+            ++reports;
+        EXPECT_LE(reports, 1u) << text;
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,60 @@ TEST_F(ShowMessagesTest, NoAudioDeviceAndAnUnplayablePiece) {
     EXPECT_EQ(silent[0].rfind("vellora-dx: 音声の出力先がありません。音楽なしで続けます (", 0), 0u);
     EXPECT_EQ(silent[1].rfind("vellora-dx: 音楽を再生できません: " + folder.Path("music/a.wav"), 0),
               0u);
+}
+
+// File names are the user's and anyone's: a line break, a terminal's escape or bytes that are
+// no UTF-8 in one are shown escaped, so nothing on the disk can forge a line or drive the
+// terminal; a Japanese name stays as it is.
+TEST_F(ShowMessagesTest, NamesCannotForgeALineOrDriveTheTerminal) {
+    ShowFolder folder;
+    WriteHalvesBmp(folder.Pictures() + "/a.bmp", 64, 48, Qt::red, Qt::blue);
+    const std::string dir = folder.Pictures() + "/";
+    const std::string why = " (BMP、JPEG、GIF の画像ではありません)";
+    struct Name {
+        std::string onDisk;
+        std::string shown;
+    };
+    const Name names[] = {
+        {"b\nvellora-dx: fake message.jpg", "b\\nvellora-dx: fake message.jpg"},
+        {"c\x1b[31mred\x1b[0m.jpg", "c\\x1b[31mred\\x1b[0m.jpg"},
+        {"d\xff\xfe.jpg", "d\\xff\\xfe.jpg"},
+        {"e\xc2\x9b"
+         "2J.jpg",
+         "e\\xc2\\x9b2J.jpg"},
+        {"f写真.jpg", "f写真.jpg"},
+    };
+    for (const Name& name : names) vxtest::WriteFile(dir + name.onDisk, "no picture at all");
+    folder.WriteIni({{"CHANGE_SECOND", "0"}, {"EFFECT", "0"}});
+    std::vector<std::string> lines = Messages(folder);
+    std::vector<std::string> expected;
+    for (const Name& name : names)
+        expected.push_back("vellora-dx: 画像を飛ばします: " + dir + name.shown + why);
+    EXPECT_EQ(lines, expected);
+    const std::string text = vxtest::ReadFile(folder.Path("stderr.txt"));
+    EXPECT_EQ(text.find('\x1b'), std::string::npos);
+    EXPECT_EQ(text.find("\nvellora-dx: fake"), std::string::npos);
+}
+
+// A folder of countless files that are no pictures: twenty are named, the rest counted in one
+// line at the end.
+TEST_F(ShowMessagesTest, SkippedPicturesBeyondTwentyAreCountedInOneLine) {
+    ShowFolder folder;
+    for (int i = 0; i < 35; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "/p%02d.jpg", i);
+        vxtest::WriteFile(folder.Pictures() + name, "");
+    }
+    folder.WriteIni({{"CHANGE_SECOND", "0"}, {"EFFECT", "0"}});
+    std::vector<std::string> lines = Messages(folder);
+    ASSERT_EQ(lines.size(), 21u);
+    for (int i = 0; i < 20; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "/p%02d.jpg", i);
+        EXPECT_EQ(lines[i], "vellora-dx: 画像を飛ばします: " + folder.Pictures() + name +
+                                " (空のファイルです)");
+    }
+    EXPECT_EQ(lines[20], "vellora-dx: ほかに 15 件の画像を飛ばしました");
 }
 
 }  // namespace

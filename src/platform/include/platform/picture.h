@@ -53,7 +53,8 @@ using SizeForPicture =
 
 // Reads, opens and decodes the file in the background, at the size the function gives, so that
 // a later TakePrefetched of the same path finds it ready. One at a time: a prefetch not yet
-// taken is dropped.
+// taken is dropped. Called from the show's thread only; the workers belong to the run's
+// platform::Runtime, and without one nothing is prefetched.
 void Prefetch(const std::string& path, SizeForPicture sizeFor);
 
 // The picture prefetched from the path, decoded, when the file is still the one that was read

@@ -80,13 +80,24 @@ bool OpenWindowSystem();
 // keep their default action.
 void SetTerminationHandler(std::function<void()> handler);
 
-// True once a termination signal has come (from the moment it comes, before the handler runs),
-// so work that does not read the message queue, such as a long folder search, can stop early.
-bool TerminationRequested();
+// True when a termination signal has come that no one has taken yet (from the moment it comes,
+// before the handler runs), so work that does not read the message queue, such as a long folder
+// search, can stop early. The request is taken: the next call is false until another signal
+// comes. The handler, when it runs, takes it too.
+bool TakeTerminationRequest();
 
 // Tells the user of a problem they can act on: one line on standard error, "vellora-dx: " and
-// the text. The same text is printed once a run. Safe from any thread.
+// the text, made safe for a terminal (text::EscapeForLine), so nothing read from the disk can
+// drive the terminal or forge a line. The same text is printed once a run. Safe from any thread.
 void ReportProblem(const std::string& text);
+
+// Skipped pictures can be countless (a folder of empty files): the first kShownSkips distinct
+// ones of a run are reported as ReportProblem does, the rest only counted.
+constexpr int kShownSkips = 20;
+void ReportSkippedPicture(const std::string& text);
+
+// At the run's end: one line with the count of the skipped pictures not reported, if any.
+void ReportSkippedRest();
 
 // Writes a debug line to standard error.
 void DebugOutput(const char* text);

@@ -25,6 +25,11 @@ constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 // Removes a byte-order mark from the start of the text; true when there was one.
 bool SkipUtf8Bom(std::string_view& text);
 
+// The text made safe for one line of a terminal: line ends, tabs and backslashes become \n, \r,
+// \t and \\, other control bytes (C0, DEL, C1) and bytes that are not well-formed UTF-8 become
+// \xNN; every other character, Japanese included, stays as it is.
+std::string EscapeForLine(std::string_view bytes);
+
 // The longest prefix of at most `maxBytes` bytes that does not end inside a UTF-8 character.
 size_t Utf8CutLength(std::string_view text, size_t maxBytes);
 
