@@ -233,10 +233,12 @@ TEST(HackModeResizeTest, TheShowFollowsItsWindowThroughResizes) {
     ASSERT_TRUE(placed(QSize(1280, 960))) << wrong << "; " << SaveForFailure(shot, "hack-start");
     for (const QSize& size : kSizes) {
         daemon.Resize(size.width(), size.height());
-        EXPECT_TRUE(placed(size)) << size.width() << "x" << size.height() << ": " << wrong << "; "
-                                  << SaveForFailure(shot, "hack-resized");
+        const std::string name = std::to_string(size.width()) + "x" + std::to_string(size.height());
+        EXPECT_TRUE(placed(size)) << name << ": " << wrong << "; "
+                                  << SaveForFailure(shot, "hack-" + name);
+        ASSERT_FALSE(show.EndsWithin(std::chrono::milliseconds(0)))
+            << "the show ended on the resize to " << name;
     }
-    EXPECT_FALSE(show.Ended()) << "the show ended on a resize";
 }
 
 // ---- Under XScreenSaver --------------------------------------------------------------------

@@ -108,7 +108,8 @@ TEST(ShowMonitorsTest, OneWindowAMonitorWhileThePrimaryComesAndGoes) {
         EXPECT_TRUE(oneEach()) << "cycle " << cycle << ", primary back: monitors"
                                << Describe(monitors) << ", windows" << Describe(windows);
     }
-    EXPECT_FALSE(show.Ended()) << "the show ended as the monitors changed";
+    EXPECT_FALSE(show.EndsWithin(std::chrono::milliseconds(0)))
+        << "the show ended as the monitors changed";
 }
 
 }  // namespace
