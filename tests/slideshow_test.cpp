@@ -346,6 +346,69 @@ TEST_F(SlideshowTest, WhatAPictureLeavesOfTheOneBefore) {
     }
 }
 
+// The window's frame changes under the show (a daemon resized the window holding it): the
+// surfaces are made again for the new frame and the picture on show is placed anew in it,
+// without the music starting again. A held picture keeps its hold; a wipe under way ends with
+// its picture whole, held from then; before the first turn that turn does it all. The next
+// change then comes in whole in the new frame, a wipe from its first column.
+TEST_F(SlideshowTest, ThePictureOnShowIsPlacedAnewWhenTheFrameChanges) {
+    struct Case {
+        const char* name;
+        int effect;
+        int turns;  // before the frame changes
+    };
+    const Case cases[] = {
+        {"held after a plain change", 0, 1},
+        {"in the middle of a wipe", 1, 100},
+        {"before the first turn", 1, 0},
+    };
+    namespace window = platform::window;
+    UseMusic();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window::SetFrame(hWnd, window::Frame{});
+        lpVInfo->nScrnWidth = 640;
+        lpVInfo->nScrnHeight = 480;
+        StartRedThenBlue(c.effect, 60);
+        for (int turn = 0; turn < c.turns; ++turn) Turn();
+        const uint32_t dwHeldSince = lpVInfo->dwShowTick;
+        const int nPlays = Plays();
+        clock.now += 1000;
+        // A window of 1920 x 1080: the wide frame of 854 x 480, 9/4 pixels a logical one.
+        window::Frame frame = window::FrameFor(1920, 1080, {true, true});
+        window::SetFrame(hWnd, frame);
+        lpVInfo->nScrnWidth = frame.width;
+        lpVInfo->nScrnHeight = frame.height;
+        ASSERT_EQ(ScreenSaverFrameChanged(hWnd), 1);
+        EXPECT_EQ(Plays(), nPlays);
+        if (c.turns == 0) {
+            EXPECT_EQ(lpPictureSlot, nullptr);
+            ASSERT_EQ(TurnsUntilHeld(400), 320);
+        }
+        ASSERT_NE(lpPictureSlot, nullptr);
+        for (int slot = 0; slot < 2; ++slot)
+            EXPECT_EQ(dd::Width(lpPictureSlot[slot].lpSurface), 854) << "slot " << slot;
+        ASSERT_EQ(dd::Width(DDBack), 854);
+        const auto& rc = lpVInfo->rcPicture;
+        EXPECT_EQ(QRect(rc.x, rc.y, rc.width, rc.height), QRect(267, 120, 320, 240));
+        platform::Rect px = dd::DevicePixels(dd::RatioOf(DDBack), {267, 120, 587, 360});
+        EXPECT_EQ(vxtest::CompareSolidPlacement(DDBack, px.left, px.top, px.right - px.left,
+                                                px.bottom - px.top, kRed, kTolerance,
+                                                std::string("resized-") + c.name),
+                  "");
+        EXPECT_EQ(lpVInfo->bWaiting, 1);
+        EXPECT_EQ(lpVInfo->dwShowTick, c.turns == 1 ? dwHeldSince : clock.now);
+
+        clock.now += 60000;
+        Turn();  // leaves the hold
+        EXPECT_EQ(TurnsUntilHeld(400), c.effect == 1 ? 320 : 1);
+        EXPECT_EQ(vxtest::CompareSolidPlacement(DDBack, px.left, px.top, px.right - px.left,
+                                                px.bottom - px.top, kBlue, kTolerance,
+                                                std::string("next-") + c.name),
+                  "");
+    }
+}
+
 TEST_F(SlideshowTest, BrokenPictureIsSkippedOnTheNextTurn) {
     const int effects[] = {0, 1};
     for (int effect : effects) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 
 #include "core/dd_objects.h"
 #include "core/services.h"
@@ -69,6 +70,20 @@ void CopyWipeColumn(const VINFO* lpVInfo) {
     dd::ReleaseDC(lpPictureSlot[1].lpSurface, hDestDC);
 }
 
+// Loads the picture on show again into slot 0, placed for the frame as it is now, and draws it
+// with its caption. Slot 1, the wipe's work surface, starts from it, as after a finished wipe.
+void ShowPictureAgain(HWND hWnd, const char* lpszFileName) {
+    VINFO& v = *GetVInfo();
+    if (DDLoadPicture(hWnd, 0, lpszFileName, &v.rcPicture.x, &v.rcPicture.y, &v.rcPicture.width,
+                      &v.rcPicture.height) != 1)
+        return;  // gone since: black until the next change
+    platform::Rect rcClient = platform::window::ClientRect(hWnd);
+    dd::BltFast(lpPictureSlot[1].lpSurface, 0, 0, lpPictureSlot[0].lpSurface, rcClient);
+    DDClearBack();
+    DDDrawPicture(hWnd, 0, 0, 0, 0, 0, v.nScrnWidth, v.nScrnHeight);
+    DrawCaption();
+}
+
 int LoadNextPicture(VINFO* lpVInfo) {
     AdvancePicturePos(lpVInfo);
     VINFO& v = *lpVInfo;
@@ -97,6 +112,28 @@ int ScreenSaverStep(HWND hWnd) {
     } else if (lpVInfo->nEffect == EFFECT_WIPE) {
         WipeInRightPicture(lpVInfo);
     }
+    return 1;
+}
+
+int ScreenSaverFrameChanged(HWND hWnd) {
+    VINFO* lpVInfo = GetVInfo();
+    // Slot 0 holds the picture on show, or the one a wipe brings in. Without slots the show's
+    // first turn is still to come (it makes them), or the idle screen runs, drawing anew each
+    // turn.
+    const bool bSlots = lpPictureSlot != nullptr;
+    std::string strShown = bSlots ? lpPictureSlot[0].szFileName : "";
+    DDReleaseFullScreen(hWnd);
+    if (!DDInitFullScreen(hWnd)) return 0;
+    if (!bSlots) return 1;
+    if (DDCreatePictureSlots(hWnd, kPictureSlots) != 1) {
+        DDReleaseFullScreen(hWnd);
+        return 0;
+    }
+    if (lpVInfo->bWipeLoaded == 1) {
+        nWipeColumn = 0;
+        StartPictureWait();
+    }
+    if (!strShown.empty()) ShowPictureAgain(hWnd, strShown.c_str());
     return 1;
 }
 

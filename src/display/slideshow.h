@@ -9,6 +9,13 @@
 // the hold, or the idle screen when there is no picture. Returns 1 (the loop ignores it).
 int ScreenSaverStep(HWND hWnd);
 
+// The full-screen window's logical frame changed size or pixel ratio (nScrnWidth and nScrnHeight
+// already hold the new size): the display set-up and the picture slots are made again for it,
+// and the picture on show is loaded again, placed in the new frame and drawn with its caption.
+// A wipe under way ends with its picture whole, and its hold begins. 1, or 0 when the display
+// cannot be made again (nothing is left made then).
+int ScreenSaverFrameChanged(HWND hWnd);
+
 // ScreenSaverQuietTime when no later turn will ever draw.
 constexpr uint32_t STEP_QUIET_FOREVER = 0xFFFFFFFF;
 

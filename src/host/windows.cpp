@@ -4,6 +4,7 @@
 
 #include "core/services.h"
 #include "display/dd_setup.h"
+#include "display/slideshow.h"
 #include "music/music.h"
 #include "platform/clock.h"
 #include "platform/mci.h"
@@ -48,6 +49,16 @@ void OnMusicNotify(uintptr_t wParam) {
     }
 }
 
+// The daemon resized its window, and the logical frame with it: the show takes the new frame as
+// it took the first, and its display and the picture on show are made again for it. A display
+// that cannot be made again ends the show.
+void OnHackWindowSize(HWND hWnd) {
+    TakeFrameSize(hWnd);
+    if (ScreenSaverFrameChanged(hWnd)) return;
+    ErrorMessageBox(hWnd, DISPLAY_INIT_ERROR);
+    messages::Post(hWnd, WM_CLOSE, 0, 0);
+}
+
 void OnFullWindowClose(HWND hWnd) {
     window::ShowCursor(true);
     window::EnableInputMethod(true);
@@ -59,6 +70,12 @@ void OnFullWindowClose(HWND hWnd) {
 }
 
 }  // namespace
+
+void TakeFrameSize(HWND hWnd) {
+    Rect rcClient = window::ClientRect(hWnd);
+    GetVInfo()->nScrnWidth = rcClient.right - rcClient.left;
+    GetVInfo()->nScrnHeight = rcClient.bottom - rcClient.top;
+}
 
 int CreateHackWindow(void* /*hInstance*/, unsigned long hTarget, HWND* lphWnd) {
     *lphWnd = window::CreateFullScreenIn(ScreenSaverHackWindowProc, kWindowTitle, hTarget,
@@ -131,6 +148,9 @@ intptr_t ScreenSaverFullWindowProc(HWND hWnd, uint32_t uMsg, uintptr_t wParam, i
 intptr_t ScreenSaverHackWindowProc(HWND hWnd, uint32_t uMsg, uintptr_t wParam, intptr_t lParam) {
     // Input belongs to the daemon: the show ends when the daemon stops it or its window goes.
     switch (uMsg) {
+        case WM_SIZE:
+            OnHackWindowSize(hWnd);
+            return 0;
         case WM_CLOSE:
             OnFullWindowClose(hWnd);
             return 0;

@@ -33,7 +33,6 @@ namespace {
 
 constexpr const char* kProductName = "Vellora-DX";
 constexpr const char* kWindowError = "Window 生成エラー";
-constexpr const char* kDisplayError = "ダイレクトドローの初期化に失敗しました";
 constexpr const char* kNoLockText =
     "vellora-dx: 二重起動防止のロックファイルを作成できないため、ロックなしで動作します "
     "($XDG_RUNTIME_DIR, $TMPDIR, /tmp)\n";
@@ -76,7 +75,7 @@ int StartPreview(unsigned long hParent, HWND* lphWnd) {
     if (!CreatePreviewWindow(lpVInfo->hInst, hParent, lphWnd))
         return ErrorEnd(nullptr, kWindowError);
     DebugTrace("WINDOW生成OK => %p", static_cast<void*>(*lphWnd));
-    if (!DDInitWindow(*lphWnd)) return ErrorEnd(*lphWnd, kDisplayError);
+    if (!DDInitWindow(*lphWnd)) return ErrorEnd(*lphWnd, DISPLAY_INIT_ERROR);
     DebugTrace("DD生成OK => %p", static_cast<void*>(*lphWnd));
     platform::window::Show(*lphWnd);
     return 1;
@@ -113,18 +112,11 @@ void ShareMusic() {
     }
 }
 
-// The full-screen window's logical frame (640 x 480, or wide) is what the show draws in.
-void TakeFrameSize(HWND hWnd) {
-    platform::Rect rcClient = platform::window::ClientRect(hWnd);
-    GetVInfo()->nScrnWidth = rcClient.right - rcClient.left;
-    GetVInfo()->nScrnHeight = rcClient.bottom - rcClient.top;
-}
-
 // Makes the show's window inside the daemon's and the full-screen display set-up.
 int StartHack(unsigned long hTarget, HWND* lphWnd) {
     if (!CreateHackWindow(GetVInfo()->hInst, hTarget, lphWnd)) return ErrorEnd(nullptr, nullptr);
     TakeFrameSize(*lphWnd);
-    if (!DDInitFullScreen(*lphWnd)) return ErrorEnd(*lphWnd, kDisplayError);
+    if (!DDInitFullScreen(*lphWnd)) return ErrorEnd(*lphWnd, DISPLAY_INIT_ERROR);
     platform::window::Show(*lphWnd);
     return 1;
 }
@@ -133,7 +125,7 @@ int StartHack(unsigned long hTarget, HWND* lphWnd) {
 int StartFullScreen(HWND* lphWnd) {
     if (!CreateFullWindow(GetVInfo()->hInst, lphWnd)) return ErrorEnd(nullptr, kWindowError);
     TakeFrameSize(*lphWnd);
-    if (!DDInitFullScreen(*lphWnd)) return ErrorEnd(*lphWnd, kDisplayError);
+    if (!DDInitFullScreen(*lphWnd)) return ErrorEnd(*lphWnd, DISPLAY_INIT_ERROR);
     platform::window::Show(*lphWnd);
     return 1;
 }

@@ -5,6 +5,7 @@
 #include "platform/messages.h"
 #include "platform/show_window_internal.h"
 #include "platform/window.h"
+#include "platform/window_registry.h"
 
 // Xlib after Qt: its macros clash with Qt's names.
 #include <X11/Xlib.h>
@@ -79,16 +80,29 @@ public:
 private:
     void Drain() {
         bool gone = false;
+        bool resized = false;
+        int width = 0;
+        int height = 0;
         while (XPending(display_) > 0) {
             XEvent event;
             XNextEvent(display_, &event);
             gone |= event.type == DestroyNotify && event.xdestroywindow.window == parent_;
+            // Of a burst of resizes only the last size counts.
+            if (event.type == ConfigureNotify && event.xconfigure.window == parent_) {
+                resized = true;
+                width = event.xconfigure.width;
+                height = event.xconfigure.height;
+            }
         }
-        if (!gone) return;
-        // Later, from the event loop: destroying the window deletes this watch.
-        Window* record = record_;
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [record] { Destroy(record); }, Qt::QueuedConnection);
+        if (gone) {
+            // Later, from the event loop: destroying the window deletes this watch.
+            Window* record = record_;
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [record] { Destroy(record); }, Qt::QueuedConnection);
+            return;
+        }
+        if (resized && IsWindow(record_) && record_->parentResized)
+            record_->parentResized(width, height);
     }
 
     Window* record_;

@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "platform/display_internal.h"
+#include "platform/messages.h"
 #include "platform/qt_app.h"
+#include "platform/show_monitors.h"
 #include "platform/show_window_internal.h"
 #include "platform/window.h"
 #include "platform/window_registry.h"
@@ -56,7 +58,6 @@ void Attach(Window* record, ShowWindow* native, QWindow* foreignParent = nullptr
         delete native;
         delete foreignParent;
     };
-    ApplyCursor(native);
 }
 
 }  // namespace
@@ -65,6 +66,8 @@ ShowWindow::ShowWindow(platform::Window* record, QWindow* parent)
     : QWindow(parent), record_(record), store_(this) {
     setSurfaceType(QSurface::RasterSurface);
     LiveWindows().push_back(this);
+    // A window made while the cursor is hidden (a joining monitor's) hides it as well.
+    ApplyCursor(this);
 }
 
 ShowWindow::~ShowWindow() {
@@ -107,6 +110,8 @@ void ShowWindow::exposeEvent(QExposeEvent* /*event*/) {
 
 void ShowWindow::resizeEvent(QResizeEvent* /*event*/) {
     store_.resize(size());
+    // The kept frame is drawn again for the new size (a shrunk window gets no expose).
+    requestUpdate();
 }
 
 bool ShowWindow::event(QEvent* event) {
@@ -117,25 +122,6 @@ bool ShowWindow::event(QEvent* event) {
     }
     return QWindow::event(event);
 }
-
-namespace {
-// A window on another monitor showing the full-screen frame scaled to that monitor. It never
-// takes the focus (the show's own window keeps it); input on it ends the show all the same.
-ShowWindow* NewMirror(Window* record, QScreen* screen, const QString& title) {
-    auto* mirror = new ShowWindow(record);
-    mirror->setFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
-    mirror->setTitle(title);
-    mirror->setScreen(screen);
-    mirror->setGeometry(screen->geometry());
-    return mirror;
-}
-
-// The other monitors' windows of a full-screen show, kept as monitors come and go.
-struct Mirrors {
-    std::vector<ShowWindow*> windows;
-    bool shown = false;  // whether a joining monitor's window is shown at once
-};
-}  // namespace
 
 // The device pixels of a screen: Qt gives its geometry in device-independent pixels.
 QSize DeviceSize(QScreen* screen) {
@@ -154,48 +140,21 @@ Window* CreateFullScreen(WindowProc proc, const char* title, FrameOptions option
     auto* native = new ShowWindow(record);
     native->setFlags(Qt::Window | Qt::FramelessWindowHint);
     native->setTitle(caption);
-    native->setScreen(screen);
-    native->setGeometry(screen->geometry());
     Attach(record, native);
-    // Every other monitor shows the same frame, so nothing of the desktop stays visible.
-    auto mirrors = std::make_shared<Mirrors>();
-    for (QScreen* other : QGuiApplication::screens()) {
-        if (other != screen) mirrors->windows.push_back(NewMirror(record, other, caption));
-    }
-    QObject::connect(qApp, &QGuiApplication::screenAdded, native, [=](QScreen* added) {
-        ShowWindow* mirror = NewMirror(record, added, caption);
-        mirrors->windows.push_back(mirror);
-        mirror->Present(native->Frame(), QRegion());
-        if (mirrors->shown) mirror->showFullScreen();
-    });
-    QObject::connect(qApp, &QGuiApplication::screenRemoved, native, [=](QScreen* removed) {
-        std::erase_if(mirrors->windows, [removed](ShowWindow* mirror) {
-            if (mirror->screen() != removed) return false;
-            delete mirror;
-            return true;
-        });
-    });
-    record->presentFrame = [native, mirrors](const QImage& frame, const QRegion& changed) {
-        native->Present(frame, changed);
-        for (ShowWindow* mirror : mirrors->windows) mirror->Present(frame, changed);
+    // One window a monitor, so nothing of the desktop stays visible.
+    auto monitors = std::make_shared<MonitorWindows>(record, native, screen, caption);
+    record->presentFrame = [monitors](const QImage& frame, const QRegion& changed) {
+        monitors->Present(frame, changed);
     };
-    record->hide = [native, mirrors] {
-        native->hide();
-        for (ShowWindow* mirror : mirrors->windows) mirror->hide();
-    };
+    record->hide = [monitors] { monitors->Hide(); };
     auto release = std::move(record->releaseNative);
-    record->releaseNative = [release, mirrors] {
-        for (ShowWindow* mirror : mirrors->windows) delete mirror;
-        mirrors->windows.clear();
+    record->releaseNative = [release, monitors] {
+        monitors->Release();
         release();
     };
     QSize pixels = DeviceSize(screen);
     SetFrame(record, FrameFor(pixels.width(), pixels.height(), options));
-    record->show = [native, mirrors] {
-        native->showFullScreen();
-        mirrors->shown = true;
-        for (ShowWindow* mirror : mirrors->windows) mirror->showFullScreen();
-    };
+    record->show = [monitors] { monitors->Show(); };
     record->clientScreenRect = [record] {
         return Rect{0, 0, record->frame.width, record->frame.height};
     };
@@ -203,6 +162,15 @@ Window* CreateFullScreen(WindowProc proc, const char* title, FrameOptions option
 }
 
 namespace {
+// Sizes the child to cover (0, 0, width, height) of its foreign parent. The other window's size
+// is in its pixels; Qt places windows in device-independent ones, so at a device pixel ratio
+// above 1 the child is sized down to cover those pixels exactly.
+void CoverForeignPixels(ShowWindow* native, int width, int height) {
+    const qreal ratio = native->devicePixelRatio() > 0 ? native->devicePixelRatio() : 1.0;
+    native->setGeometry(0, 0, std::max(1, qCeil(width / ratio)),
+                        std::max(1, qCeil(height / ratio)));
+}
+
 // A native window inside another program's window, watched so that it goes with it; nullptr
 // (and a dead record) when that window does not exist.
 Window* NewForeignChild(WindowProc proc, unsigned long parentXid, int width, int height) {
@@ -218,14 +186,27 @@ Window* NewForeignChild(WindowProc proc, unsigned long parentXid, int width, int
     InstallCursorHook();
     auto* native = new ShowWindow(record, parent);
     native->setFlags(Qt::Widget | Qt::FramelessWindowHint);
-    // The other window's size is in its pixels; Qt places windows in device-independent ones,
-    // so at a device pixel ratio above 1 the child is sized down to cover those pixels exactly.
-    const qreal ratio = native->devicePixelRatio() > 0 ? native->devicePixelRatio() : 1.0;
-    native->setGeometry(0, 0, std::max(1, qCeil(width / ratio)),
-                        std::max(1, qCeil(height / ratio)));
+    CoverForeignPixels(native, width, height);
     Attach(record, native, parent, watch);
     record->show = [native] { native->show(); };
     return record;
+}
+bool SameFrame(const Frame& a, const Frame& b) {
+    return a.width == b.width && a.height == b.height && a.ratioNum == b.ratioNum &&
+           a.ratioDen == b.ratioDen && a.fullColour == b.fullColour;
+}
+
+// The daemon's window is `width` x `height` pixels now: the show's window covers it again, and a
+// logical frame of another size or ratio goes to the procedure with WM_SIZE, which makes the
+// show's surfaces again for it.
+void FollowDaemonWindow(Window* record, int width, int height, FrameOptions options) {
+    CoverForeignPixels(static_cast<ShowWindow*>(record->native), width, height);
+    Frame frame = FrameFor(width, height, options);
+    if (SameFrame(frame, record->frame)) return;
+    SetFrame(record, frame);
+    auto size = static_cast<intptr_t>((static_cast<uint32_t>(frame.height & 0xFFFF) << 16) |
+                                      static_cast<uint32_t>(frame.width & 0xFFFF));
+    messages::Post(record, WM_SIZE, SIZE_RESTORED, size);
 }
 }  // namespace
 
@@ -255,7 +236,12 @@ Window* CreateFullScreenIn(WindowProc proc, const char* title, unsigned long tar
     native->setTitle(QString::fromUtf8(title != nullptr ? title : ""));
     // The daemon owns the input: clicks and keys reach its window, not the show.
     native->setFlag(Qt::WindowTransparentForInput);
+    // Read again now that the watch listens, so a resize in between is not missed.
+    if (ForeignClientSize(targetXid, width, height)) CoverForeignPixels(native, width, height);
     SetFrame(record, FrameFor(width, height, options));
+    record->parentResized = [record, options](int newWidth, int newHeight) {
+        FollowDaemonWindow(record, newWidth, newHeight, options);
+    };
     record->clientScreenRect = [record] {
         return Rect{0, 0, record->frame.width, record->frame.height};
     };

@@ -40,8 +40,9 @@ private:
 
 // Watches the foreign parent `parentXid` of the window on an X connection of its own: once the
 // parent is destroyed (our child goes with it), the window is destroyed as the parent's end
-// would destroy it, so its procedure gets WM_DESTROY. nullptr when the parent does not exist
-// (or no X connection can be made). Deleting the object ends the watch.
+// would destroy it, so its procedure gets WM_DESTROY; a resize of the parent is handed to the
+// record's parentResized. nullptr when the parent does not exist (or no X connection can be
+// made). Deleting the object ends the watch.
 QObject* WatchForeignParent(Window* record, unsigned long parentXid);
 
 // Turns an input, activation or close event of the window into a posted message for its

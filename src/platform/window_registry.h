@@ -22,6 +22,8 @@ struct Window {
     std::function<Rect()> clientScreenRect;
     unsigned long foreignParent = 0;  // X11 id of another program's window holding this one
     bool active = false;              // has the keyboard focus
+    // Called with the new size (its pixels) when the foreign window holding this one is resized.
+    std::function<void(int width, int height)> parentResized;
     // The client size the show sees; SetClientSize fixes it, a native window may report its own.
     int clientWidth = 0;
     int clientHeight = 0;

@@ -5,9 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -136,6 +139,106 @@ TEST_F(HackModeTest, SigtermInTheMiddleOfAWipeEndsTheShow) {
     kill(show.pid(), SIGTERM);
     ASSERT_TRUE(show.EndsWithin(kEndDeadline));
     EXPECT_EQ(show.ExitStatus(), 1);
+}
+
+// ---- Following the daemon's window as it is resized ------------------------------------------
+
+// The daemon's own background: green, which the show never draws.
+constexpr unsigned long kDaemonGreen = 0x00FF00;
+
+bool IsDaemonGreen(QRgb pixel) {
+    return qGreen(pixel) > 128 && qRed(pixel) < 96 && qBlue(pixel) < 96;
+}
+bool IsRed(QRgb pixel) {
+    return qRed(pixel) > 128 && qGreen(pixel) < 64 && qBlue(pixel) < 64;
+}
+bool IsBlue(QRgb pixel) {
+    return qBlue(pixel) > 128 && qRed(pixel) < 64 && qGreen(pixel) < 64;
+}
+
+// The bounding box of the pixels of a colour.
+QRect Box(const QImage& image, bool (*colour)(QRgb)) {
+    QRect box;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (colour(image.pixel(x, y))) box |= QRect(x, y, 1, 1);
+        }
+    }
+    return box;
+}
+
+bool Near(const QRect& found, const QRectF& wanted) {
+    constexpr double kSlack = 3;  // rounding of the frame's pixels and the smooth scaling's edge
+    return std::abs(found.left() - wanted.left()) <= kSlack &&
+           std::abs(found.top() - wanted.top()) <= kSlack &&
+           std::abs(found.right() + 1 - wanted.right()) <= kSlack &&
+           std::abs(found.bottom() + 1 - wanted.bottom()) <= kSlack;
+}
+
+// What is wrong with the screenshot of the daemon's window of the size; empty when the show
+// covers all of it and the 320 x 240 picture (red, then blue) sits centred in the logical frame
+// made for that size: 640 x 480 logical pixels at the window's pixels, the wide frame's height
+// or the classic frame's width filling it.
+std::string WrongWith(const QImage& shot, const QSize& size) {
+    if (shot.size() != size) return "no screenshot of that size";
+    for (int y = 0; y < shot.height(); ++y) {
+        for (int x = 0; x < shot.width(); ++x) {
+            if (IsDaemonGreen(shot.pixel(x, y)))
+                return "the daemon's background shows at " + std::to_string(x) + ", " +
+                       std::to_string(y);
+        }
+    }
+    const double ratio = std::min(size.width() / 640.0, size.height() / 480.0);
+    const QSizeF half(160 * ratio, 240 * ratio);
+    const QPointF origin((size.width() - 2 * half.width()) / 2,
+                         (size.height() - half.height()) / 2);
+    QRect red = Box(shot, IsRed);
+    QRect blue = Box(shot, IsBlue);
+    if (!Near(red, QRectF(origin, half)) ||
+        !Near(blue, QRectF(origin + QPointF(half.width(), 0), half))) {
+        std::ostringstream where;
+        where << "red at " << red.x() << "," << red.y() << " " << red.width() << "x" << red.height()
+              << ", blue at " << blue.x() << "," << blue.y() << " " << blue.width() << "x"
+              << blue.height() << "; each half wanted " << half.width() << "x" << half.height()
+              << " from " << origin.x() << "," << origin.y();
+        return where.str();
+    }
+    return {};
+}
+
+// A daemon resizes its window while the show runs in it (XSecureLock's form: the window in the
+// variable, no argument): after each resize the show covers the window again, with the picture
+// placed anew for the new frame. Wider and narrower than 4:3, smaller and larger than the start.
+TEST(HackModeResizeTest, TheShowFollowsItsWindowThroughResizes) {
+    const QSize kSizes[] = {{1800, 1050}, {507, 391},   {1280, 720},  {800, 1000},
+                            {1024, 768},  {1600, 1200}, {1920, 1080}, {1280, 960}};
+    vxtest::Xvfb server("1920x1200x24");
+    ASSERT_TRUE(server.ok());
+    ShowFolder folder;
+    WriteHalvesBmp(folder.Pictures() + "/a.bmp", 320, 240, Qt::red, Qt::blue);
+    folder.WriteIni({{"PRINT_FILENAME", "0"}});
+    Pane daemon(server.display(), 0, 1280, 960, kDaemonGreen);
+    char hex[32];
+    std::snprintf(hex, sizeof hex, "0x%lx", daemon.id());
+    ShowProcess show = folder.Start(server.display(), {}, {{"XSCREENSAVER_WINDOW", hex}});
+    QImage shot;
+    std::string wrong;
+    auto placed = [&](const QSize& size) {
+        return vxtest::WaitUntil([&] {
+            shot = Grab(server.display(), daemon.id());
+            wrong = WrongWith(shot, size);
+            return wrong.empty();
+        });
+    };
+    ASSERT_TRUE(placed(QSize(1280, 960))) << wrong << "; " << SaveForFailure(shot, "hack-start");
+    for (const QSize& size : kSizes) {
+        daemon.Resize(size.width(), size.height());
+        const std::string name = std::to_string(size.width()) + "x" + std::to_string(size.height());
+        EXPECT_TRUE(placed(size)) << name << ": " << wrong << "; "
+                                  << SaveForFailure(shot, "hack-" + name);
+        ASSERT_FALSE(show.EndsWithin(std::chrono::milliseconds(0)))
+            << "the show ended on the resize to " << name;
+    }
 }
 
 // ---- Under XScreenSaver --------------------------------------------------------------------

@@ -132,14 +132,25 @@ ShowProcess ShowFolder::Start(const std::string& display, const std::vector<std:
     return ShowProcess(vxtest::Spawn(argv, variables).pid);
 }
 
-Pane::Pane(const std::string& name, int x) : display_(XOpenDisplay(name.c_str())) {
+Pane::Pane(const std::string& name, int x, int width, int height, unsigned long background)
+    : display_(XOpenDisplay(name.c_str())) {
     auto* display = static_cast<::Display*>(display_);
     if (display == nullptr) return;
     int screen = DefaultScreen(display);
-    window_ = XCreateSimpleWindow(display, RootWindow(display, screen), x, 0, kWidth, kHeight, 0,
-                                  BlackPixel(display, screen), BlackPixel(display, screen));
+    // The servers of the tests have 24-bit true colour: a pixel value is its 0xRRGGBB.
+    window_ = XCreateSimpleWindow(display, RootWindow(display, screen), x, 0,
+                                  static_cast<unsigned>(width), static_cast<unsigned>(height), 0,
+                                  BlackPixel(display, screen),
+                                  background != 0 ? background : BlackPixel(display, screen));
     XMapWindow(display, window_);
     XSync(display, False);
+}
+
+void Pane::Resize(int width, int height) {
+    if (display_ == nullptr || window_ == 0) return;
+    XResizeWindow(static_cast<::Display*>(display_), window_, static_cast<unsigned>(width),
+                  static_cast<unsigned>(height));
+    XSync(static_cast<::Display*>(display_), False);
 }
 
 Pane::~Pane() {
@@ -248,6 +259,32 @@ int XDoTool(const std::string& display, const std::vector<std::string>& args) {
     for (const std::string& arg : args) command += " '" + arg + "'";
     return vxtest::Spawn({"/bin/sh", "-c", command + " >/dev/null 2>&1"}, {{"DISPLAY", display}})
         .Wait();
+}
+
+std::vector<QRect> ShowWindowRects(const std::string& name) {
+    std::vector<QRect> rects;
+    DisplayPtr display = OpenDisplay(name);
+    if (!display) return rects;
+    Window rootReturn = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display.get(), DefaultRootWindow(display.get()), &rootReturn, &parent, &children,
+                   &count) == 0)
+        return rects;
+    for (unsigned int i = 0; i < count; ++i) {
+        XWindowAttributes attributes{};
+        char* title = nullptr;
+        if (XGetWindowAttributes(display.get(), children[i], &attributes) == 0 ||
+            attributes.map_state != IsViewable ||
+            XFetchName(display.get(), children[i], &title) == 0)
+            continue;
+        if (std::string(title) == "Vellora-DX")
+            rects.emplace_back(attributes.x, attributes.y, attributes.width, attributes.height);
+        XFree(title);
+    }
+    if (children != nullptr) XFree(children);
+    return rects;
 }
 
 unsigned long FindShowWindow(const std::string& name) {

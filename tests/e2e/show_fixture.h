@@ -107,17 +107,21 @@ private:
     static XServer* server_;
 };
 
-// A mapped 320 x 240 top-level window at (0, 0), standing in for another program's pane that
-// holds a preview; destroyed with the object or by Destroy().
+// A mapped top-level window at (x, 0), 320 x 240 unless told, standing in for another program's
+// pane that holds a preview or for a screen-saver daemon's window; its background is black unless
+// told (as 0xRRGGBB); destroyed with the object or by Destroy().
 class Pane {
 public:
     static constexpr int kWidth = 320;
     static constexpr int kHeight = 240;
-    explicit Pane(const std::string& display, int x = 0);
+    explicit Pane(const std::string& display, int x = 0, int width = kWidth, int height = kHeight,
+                  unsigned long background = 0);
     ~Pane();
     Pane(const Pane&) = delete;
     Pane& operator=(const Pane&) = delete;
     unsigned long id() const { return window_; }
+    // Resizes the window as its owner would, and waits until the server has done it.
+    void Resize(int width, int height);
     void Destroy();
 
 private:
@@ -139,6 +143,8 @@ std::string SaveForFailure(const QImage& image, const std::string& name);
 int XDoTool(const std::string& display, const std::vector<std::string>& args);
 // The id of the visible top-level window titled "Vellora-DX", 0 when there is none.
 unsigned long FindShowWindow(const std::string& display);
+// Where every visible top-level window titled "Vellora-DX" lies on the screen.
+std::vector<QRect> ShowWindowRects(const std::string& display);
 
 // Moves the pointer with xdotool and waits until the server has it there.
 bool MovePointer(const std::string& display, int x, int y);

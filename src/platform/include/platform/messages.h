@@ -24,6 +24,7 @@ struct Message {
 enum : uint32_t {
     WM_CREATE = 0x0001,
     WM_DESTROY = 0x0002,
+    WM_SIZE = 0x0005,
     WM_CLOSE = 0x0010,
     WM_QUIT = 0x0012,
     WM_ACTIVATEAPP = 0x001C,
@@ -36,6 +37,11 @@ enum : uint32_t {
     WM_RBUTTONDOWN = 0x0204,
     WM_MBUTTONDOWN = 0x0207,
     MM_MCINOTIFY = 0x03B9,
+};
+
+// wParam of WM_SIZE (its lParam: the new client width in the low 16 bits, the height above).
+enum : uintptr_t {
+    SIZE_RESTORED = 0,
 };
 
 // wParam of WM_SYSCOMMAND: the system commands the show window refuses.

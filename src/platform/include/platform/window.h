@@ -93,7 +93,9 @@ void Hide(Window* window);
 
 // The full-screen show inside another program's X11 window (a screen-saver daemon's, or the
 // root window): a child covering that window, with the logical frame of that window's size for
-// the options; input passes through to the window beneath. The window is destroyed when
+// the options; input passes through to the window beneath. It follows that window's size: the
+// child covers it again, and when the logical frame changes (size or pixel ratio) the new frame
+// is set and WM_SIZE posted (lParam: the frame's width and height). The window is destroyed when
 // `targetXid` goes. nullptr when that window does not exist.
 Window* CreateFullScreenIn(WindowProc proc, const char* title, unsigned long targetXid,
                            FrameOptions options);
