@@ -258,8 +258,9 @@ bool WriteStrings(const char* section,
                   const std::string& path) {
     Document doc;
     files::SettingsFile file;
-    if (!Load(path, doc, file)) return false;  // a missing file starts empty
-    // A read-only file is left as it is.
+    // A file that cannot be read whole is never written over, and a read-only one is left as it
+    // is; a missing file starts empty.
+    if (!Load(path, doc, file)) return false;
     if (file.state == files::SettingsFile::State::Read &&
         (file.mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
         return false;
