@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/file_replace.h"
-#include "platform/files.h"
+#include "platform/system.h"
 #include "platform/text_encoding.h"
 
 namespace platform::profile {
@@ -73,13 +73,19 @@ std::vector<Line> SplitLines(std::string_view text) {
     return lines;
 }
 
-// The file's lines, each read as UTF-8 or, where it is not valid UTF-8, as CP932; false when
-// the file cannot be read (the document is then empty).
-bool Load(const std::string& path, Document& doc) {
+// The settings file's lines, each read as UTF-8 or, where it is not valid UTF-8, as CP932 (a
+// missing file has none). False when the file exists but cannot be read whole: the document is
+// then empty, the user is told once a run, and the file is never written over.
+bool Load(const std::string& path, Document& doc, files::SettingsFile& file) {
     doc = Document{};
-    std::string bytes;
-    if (!files::ReadWholeFile(path, bytes)) return false;
-    std::string_view text(bytes);
+    file = files::ReadSettingsFile(path);
+    if (file.state == files::SettingsFile::State::Refused) {
+        system::ReportProblem(
+            "設定ファイルを読めません。既定の設定で動き、このファイルには書き込みません: " + path +
+            " (" + file.why + ")");
+        return false;
+    }
+    std::string_view text(file.bytes);
     doc.bom = text::SkipUtf8Bom(text);
     doc.lines = SplitLines(text);
     return true;
@@ -135,7 +141,8 @@ std::string_view Unquote(std::string_view v) {
 // The value text of a present, non-empty key; false otherwise.
 bool LookUp(const char* section, const char* key, const std::string& path, std::string& value) {
     Document doc;
-    if (!Load(path, doc)) return false;
+    files::SettingsFile file;
+    if (!Load(path, doc, file)) return false;
     long at = FindKey(doc.lines, section, key);
     if (at < 0) return false;
     std::string_view k;
@@ -145,12 +152,6 @@ bool LookUp(const char* section, const char* key, const std::string& path, std::
     if (v.empty()) return false;
     value.assign(v);
     return true;
-}
-
-bool IsReadOnlyFile(const std::string& path) {
-    struct stat st {};
-    if (stat(path.c_str(), &st) != 0) return false;
-    return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
 }
 
 // True when some line holds text beyond ASCII that is valid UTF-8: the file is then a UTF-8
@@ -255,11 +256,16 @@ bool WriteString(const char* section, const char* key, const char* value, const 
 bool WriteStrings(const char* section,
                   const std::vector<std::pair<std::string, std::string>>& entries,
                   const std::string& path) {
-    if (IsReadOnlyFile(path)) return false;
     Document doc;
-    Load(path, doc);  // a missing file starts empty
+    files::SettingsFile file;
+    // A file that cannot be read whole is never written over, and a read-only one is left as it
+    // is; a missing file starts empty.
+    if (!Load(path, doc, file)) return false;
+    if (file.state == files::SettingsFile::State::Read &&
+        (file.mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        return false;
     for (const auto& [key, value] : entries) SetKey(doc.lines, section, key.c_str(), value.c_str());
-    return files::ReplaceAtomically(path, Join(doc));
+    return files::ReplaceAtomically(file.target, Join(doc));
 }
 
 }  // namespace platform::profile

@@ -1,5 +1,10 @@
 // The INI ("private profile") functions over a settings file.
 //
+// The file: only a regular file of at most 1 MiB is read, and never waited on. One that exists
+// but cannot be read whole (no permission, a read error, a pipe, device or folder, larger than
+// 1 MiB, a symbolic link another user left in a sticky folder open to all, as the kernel's
+// protected_symlinks rule has it) reads as missing, is said once a run on standard error, and is
+// never written.
 // Reading: a missing file, section or key, or an empty value, gives the default. Section and
 // key names match without regard to ASCII case; values are trimmed of blanks and tabs, and a
 // value in double or single quotes loses the quotes. Each line is decided on its own: valid
@@ -10,8 +15,9 @@
 // beyond ASCII is turned into UTF-8 as a whole on its first write; in a UTF-8 file, CP932 lines
 // are kept as they are unless the write replaces them. The file is replaced atomically
 // (temporary file beside it, fsync, rename), so it is always either the old or the new file; a
-// symbolic link is written through to its target and stays a link; temporary files that killed
-// writers left beside it are removed once they are a minute old; a read-only file is left alone.
+// symbolic link that the rule allows is written through to its target and stays a link; temporary
+// files that killed writers left beside it are removed once they are a minute old; a read-only file
+// is left alone.
 #pragma once
 
 #include <cstddef>
@@ -31,7 +37,7 @@ size_t GetString(const char* section, const char* key, const char* defaultValue,
                  size_t size, const std::string& path);
 
 // Writes key=value into the section. Returns false when the file could not be replaced
-// (read-only file, unwritable folder); nothing is changed then.
+// (read-only file, unwritable folder, a file that cannot be read whole); nothing is changed then.
 bool WriteString(const char* section, const char* key, const char* value, const std::string& path);
 
 // Writes several keys, in order, as one replacement of the file: each key behaves as with
