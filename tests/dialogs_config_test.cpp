@@ -1,6 +1,7 @@
 // The settings dialog driven through its real widgets (offscreen): what it opens with, what OK
 // writes, what Cancel leaves alone, the root-folder warnings and the folder browsers.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -411,6 +412,22 @@ TEST_F(ConfigDialogTest, OkWithoutIniWritesTheDefaultsInWritingOrder) {
     const std::vector<std::pair<std::string, std::string>> display = {{"SHARP", "1"},
                                                                       {"WIDE", "1"}};
     EXPECT_EQ(DisplayValues(Ini()), display) << Ini();
+}
+
+// A settings file that cannot be written (here a read-only one) is left as it is, and OK says
+// so in a box before the dialog closes.
+TEST_F(ConfigDialogTest, OkOnAFileThatCannotBeWrittenSaysNothingWasSaved) {
+    const std::string original = "[SYSTEM]\nCHANGE_SECOND=20\n";
+    WriteIni(original);
+    ASSERT_EQ(chmod(place.ini().c_str(), 0444), 0);
+    answers = {platform::system::IDOK};
+    ModalScript script;
+    script.Then("ConfigDialog", [&](QWidget* dialog) { ClickButton(dialog, Ctl(IDOK)); });
+    Run(script);
+    EXPECT_EQ(Ini(), original);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "Vellora-DX");
+    EXPECT_EQ(boxes[0].text, "設定を保存できませんでした。設定ファイル:\n" + place.ini());
 }
 
 // The display page: its two switches open as the DISPLAY section says, and OK writes both to

@@ -1,5 +1,8 @@
 #include "dialogs/config_dialog.h"
 
+#include <string>
+
+#include "core/services.h"
 #include "dialogs/about_dialog.h"
 #include "dialogs/dialog_ids.h"
 #include "dialogs/root_folder.h"
@@ -174,6 +177,7 @@ constexpr const char* kSoundRootText =
     "ルートフォルダを下位検索すると、たいへん時間がかかる場合があります。\r\nよろしいですか？";
 constexpr const char* kPicturePrompt = "画像ファイルが含まれるフォルダを選択してください";
 constexpr const char* kSoundPrompt = "音楽ファイルが含まれるフォルダを選択してください";
+constexpr const char* kNotSavedText = "設定を保存できませんでした。設定ファイル:\n";
 
 // ---- Handlers -------------------------------------------------------------------------------
 
@@ -212,6 +216,13 @@ int ConfirmRootSearch(HWND hDlg, const char* lpszText, int nPage) {
     return 0;
 }
 
+// The user who chose OK learns that nothing was kept; the reason is on standard error.
+void ReportNotSaved(HWND hDlg) {
+    char szIniFile[MAX_PATH_BUFFER];
+    GetIniFileName(szIniFile, sizeof szIniFile);
+    ErrorMessageBox(hDlg, (std::string(kNotSavedText) + szIniFile).c_str());
+}
+
 void OnOk(HWND hDlg) {
     VINFO* lpVInfo = GetVInfo();
     StoreControls(hDlg);
@@ -224,8 +235,8 @@ void OnOk(HWND hDlg) {
         !ConfirmRootSearch(hDlg, kSoundRootText, PAGE_SOUND_FOLDER)) {
         return;
     }
-    WriteIniFile();
-    WriteDisplaySettings();
+    // The display switches are not written over a file the first write found it must not touch.
+    if (WriteIniFile() != 1 || WriteDisplaySettings() != 1) ReportNotSaved(hDlg);
     ReleaseVInfo();
     EndDialog(hDlg, 1);
 }

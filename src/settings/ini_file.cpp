@@ -150,12 +150,13 @@ void ReadIniFile() {
 
 namespace {
 // A read-only settings file is kept as it is, but the user learns that nothing was saved.
-void ReportUnwritable(bool bWritten) {
+int ReportUnwritable(bool bWritten) {
     if (!bWritten) platform::system::ReportProblem("設定ファイルに書き込めません: " + IniPath());
+    return bWritten ? 1 : 0;
 }
 }  // namespace
 
-void WriteIniFile() {
+int WriteIniFile() {
     VINFO* lpVInfo = GetVInfo();
     // All 17 keys go into the file in one replacement: it never holds half of a save.
     std::vector<std::pair<std::string, std::string>> entries;
@@ -172,15 +173,15 @@ void WriteIniFile() {
         }
         entries.emplace_back(setting->key, FormatInt(lpVInfo->*setting->intField));
     }
-    ReportUnwritable(platform::profile::WriteStrings(kSectionSystem, entries, IniPath()));
+    return ReportUnwritable(platform::profile::WriteStrings(kSectionSystem, entries, IniPath()));
 }
 
-void WriteDisplaySettings() {
+int WriteDisplaySettings() {
     // Both switches in one replacement, each as 1 or 0.
     std::vector<std::pair<std::string, std::string>> entries;
     for (const DisplaySetting& setting : kDisplaySettings)
         entries.emplace_back(setting.key, FormatInt(GetVInfo()->*setting.field != 0 ? 1 : 0));
-    ReportUnwritable(platform::profile::WriteStrings(kSectionDisplay, entries, IniPath()));
+    return ReportUnwritable(platform::profile::WriteStrings(kSectionDisplay, entries, IniPath()));
 }
 
 void SetReadFilePosSaving(int bSave) {

@@ -20,11 +20,12 @@ void CreateCaptionFont();
 void GetIniFileName(char* lpszBuffer, size_t nSize);
 
 // Writes all 17 SYSTEM keys; a changed picture folder resets the stored position to -1 first.
-void WriteIniFile();
+// 1 when written; 0 when the file could not be written (or was not read, so is not written).
+int WriteIniFile();
 
 // Writes the DISPLAY switches SHARP and WIDE from bSharp and bWide, as 1 or 0 (the settings
-// dialog's OK, after WriteIniFile; SYSTEM is left as it is).
-void WriteDisplaySettings();
+// dialog's OK, after WriteIniFile; SYSTEM is left as it is); 1 when written, else 0.
+int WriteDisplaySettings();
 
 // Writes READ_FILE_POS from nPicturePos (never in the small preview, nor once turned off), at
 // most once a second: a position that comes sooner is kept for the next write.

@@ -181,8 +181,28 @@ TEST_P(UnsavableSettingsTest, OkLeavesTheFileByteForByteAndSaysSo) {
         },
         std::chrono::seconds(20)))
         << "the settings dialog did not appear";
-    XDoTool(Display(), {"search", "--onlyvisible", "--name", kDialogTitle, "windowfocus", "--sync",
-                        "key", "Return"});
+    // OK shows that nothing was saved, in a box of its own, before the dialog closes. A key sent
+    // while the new dialog is still taking the focus can be lost, so it is sent again until the
+    // box is there.
+    auto pressOk = [&] {
+        XDoTool(Display(), {"search", "--onlyvisible", "--name", kDialogTitle, "windowfocus",
+                            "--sync", "key", "Return"});
+        return std::chrono::steady_clock::now();
+    };
+    auto pressed = pressOk();
+    ASSERT_TRUE(vxtest::WaitUntil(
+        [&] {
+            if (XDoTool(Display(), {"search", "--onlyvisible", "--name", "^Vellora-DX$"}) == 0)
+                return true;
+            if (std::chrono::steady_clock::now() - pressed > std::chrono::seconds(1))
+                pressed = pressOk();
+            return false;
+        },
+        std::chrono::seconds(10)))
+        << "no box said that the settings were not saved; " << vxtest::ReadFile(err);
+    EXPECT_FALSE(dialog.Ended());
+    XDoTool(Display(), {"search", "--onlyvisible", "--name", "^Vellora-DX$", "windowfocus",
+                        "--sync", "key", "Return"});
     ASSERT_TRUE(dialog.EndsWithin(std::chrono::seconds(10))) << "OK did not close the dialog";
     EXPECT_EQ(dialog.ExitStatus(), 1);
 
