@@ -50,7 +50,8 @@ PY
 # The manual page renders without a warning and names every command-line form, every key of
 # the sample settings file and every environment variable the program reads (read rendered on
 # long lines without hyphenation, so that no name is split).
-man=$prefix/share/man/man1/vellora-dx.1
+man=$work/vellora-dx.1
+gzip -dc "$prefix/share/man/man1/vellora-dx.1.gz" >"$man"
 warnings=$(groff -man -Tutf8 -ww -z "$man" 2>&1)
 [ -z "$warnings" ] || { echo "groff warns: $warnings"; fail=1; }
 text=$(groff -man -Tutf8 -rHY=0 -rLL=1000n -P-c -P-b -P-u "$man" 2>/dev/null)

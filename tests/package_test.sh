@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Debian package into a temporary folder and checks its name, that it holds exactly
-# the installed files under /usr, and that it depends on the libraries' packages and on what the
-# program finds by name at run time.
+# the installed files under /usr, that it depends on the libraries' packages and on what the
+# program finds by name at run time, and that lintian finds no error and no warning in it.
 set -euo pipefail
 build=$1
 version=$2
@@ -33,6 +33,12 @@ for package in libc6 libqt6widgets6 libqt6gui6 libqt6core6 libsdl2-2.0-0 libsdl2
   fonts-ipafont-gothic fonts-ipafont-mincho freepats qt6-translations-l10n xdg-utils; do
   grep -qE "(^|, )$package( |,|$)" <<<"$depends" || { echo "Depends lacks $package"; fail=1; }
 done
+
+# Debian's own checks: no error and no warning (its note on running as root is no tag). A tag we
+# keep on purpose would be overridden by name, with its reason, in the package itself.
+lintian --fail-on error,warning "$deb" \
+  >"$work/lintian.log" 2>&1 || { cat "$work/lintian.log"; echo "lintian failed"; fail=1; }
+grep -E '^(E|W): ' "$work/lintian.log" && { echo "lintian reports the above"; fail=1; }
 
 [ $fail = 0 ] && echo "package: ok"
 exit $fail
