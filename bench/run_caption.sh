@@ -6,8 +6,9 @@
 #   - peak RSS (VmHWM) just before the signal
 #   - the longest frame: the longest time between the starts of two drawing turns of the frame
 #     loop (each turn draws one frame and presents it; a turn starts at most every 33 ms at
-#     DRAW_SPEED 2), from the program's own trace (VX_FRAME_LOG), the first turn (start-up and
-#     the first caption) included; a turn still running when the signal comes counts up to it
+#     DRAW_SPEED 2), from the program's own trace (VX_FRAME_LOG); the first turn, which also
+#     starts the show, is left out unless it is still running when the signal comes, and the
+#     turn running then counts up to the signal
 #   - how long the show takes to end after SIGTERM (signal to process gone)
 #   bench/run_caption.sh [--quick] [--screen WIDTHxHEIGHT]   (3840x2160 unless given)
 # Set VX_CAPTION_PROGRAM to measure another build of the program.
@@ -56,6 +57,8 @@ measure() {
     echo "CHANGE_SECOND=0"; echo "DRAW_SPEED=2"
     if [ $# -gt 0 ]; then echo "[FONT]"; echo "LF_FACENAME=ＭＳ ゴシック"; printf '%s\n' "$@"; fi
   } >"$ini"
+  # A server of its own: one that resets as the last show leaves could refuse the next.
+  start_xvfb "${screen}x24"
   VX_FRAME_LOG=1 "$work/vellora-dx" /s >/dev/null 2>"$work/stderr" &
   pid=$!
   sleep "$seconds"
@@ -70,11 +73,13 @@ measure() {
   kill -KILL "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
   pid=""
+  stop_xvfb
   python3 - "$work/stderr" "$start" "$end" "$peak" <<'PY'
 import sys, time
 stderr, signalled, ended, peak = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), sys.argv[4]
 ticks = [int(l.split()[1]) for l in open(stderr) if l.startswith("VX_FRAME ")]
-turns = [b - a for a, b in zip(ticks, ticks[1:])]
+# The first turn also starts the show (the slots made, the first picture loaded): left out.
+turns = [b - a for a, b in zip(ticks[1:], ticks[2:])]
 # The tick is the process's monotonic milliseconds; the turn under way at the signal counts up
 # to the signal, read on the same clock.
 if ticks:
@@ -86,8 +91,7 @@ print(peak, longest, round((ended - signalled) / 1e6))
 PY
 }
 
-start_xvfb "${screen}x24"
-echo "Xvfb $DISPLAY ${screen}x24; each show runs ${seconds} s."
+echo "Xvfb ${screen}x24; each show runs ${seconds} s."
 read -r default_peak default_frame default_term < <(measure)
 echo "default font: peak ${default_peak} MB, longest frame ${default_frame} ms, SIGTERM ${default_term} ms"
 size=${screen/x/ × }
