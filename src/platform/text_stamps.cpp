@@ -8,6 +8,12 @@
 namespace platform::gdi {
 namespace {
 
+struct TextStamp {
+    StampKey key;
+    QRect rect;       // device pixels from the text's origin
+    QImage coverage;  // Format_Alpha8, rect's size
+};
+
 // Beyond the bytes, a bound on the count keeps the search short when texts are small.
 constexpr size_t kMostStamps = 32;
 

@@ -32,12 +32,6 @@ struct StampKey {
 // Logical units from the text's origin to device pixels, turned by the escapement.
 QTransform DeviceTransform(const StampKey& key);
 
-struct TextStamp {
-    StampKey key;
-    QRect rect;       // device pixels from the text's origin
-    QImage coverage;  // Format_Alpha8, rect's size
-};
-
 // Lays the part `needed` of the text of the key (device pixels from the text's origin): each
 // piece of it comes from a kept stamp of the key or from a new one made for what the kept ones
 // lack, and is handed to `lay` with the stamp's coverage, the piece's rectangle within that
