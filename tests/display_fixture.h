@@ -57,6 +57,16 @@ protected:
         ASSERT_EQ(DDCreatePictureSlots(hWnd, 2), 1);
     }
 
+    // The full-screen set-up on a window whose frame is that of a sharp screen of the size.
+    void StartSharp(int screenWidth, int screenHeight, bool wide) {
+        platform::window::Frame frame =
+            platform::window::FrameFor(screenWidth, screenHeight, {true, wide});
+        platform::window::SetFrame(hWnd, frame);
+        lpVInfo->nScrnWidth = frame.width;
+        lpVInfo->nScrnHeight = frame.height;
+        StartFullScreen();
+    }
+
     std::string Write(const std::string& name, const std::string& bytes) {
         std::string path = dir / name;
         vxtest::WriteFile(path, bytes);

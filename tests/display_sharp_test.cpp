@@ -49,17 +49,10 @@ TEST_P(FrameForScreen, HasTheLogicalSizeAndRatio) {
 INSTANTIATE_TEST_SUITE_P(Screens, FrameForScreen, ::testing::ValuesIn(kFrames),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The show's full-screen set-up on a window whose frame is that of a screen of the size.
+// The show's full-screen set-up on a window whose frame is that of a screen of the size
+// (StartSharp).
 class SharpDisplayTest : public DisplayTest {
 protected:
-    void StartSharp(int screenWidth, int screenHeight, bool wide) {
-        window::Frame frame = window::FrameFor(screenWidth, screenHeight, {true, wide});
-        window::SetFrame(hWnd, frame);
-        lpVInfo->nScrnWidth = frame.width;
-        lpVInfo->nScrnHeight = frame.height;
-        StartFullScreen();
-    }
-
     // The device pixels of a logical rectangle of the show's surfaces.
     QRect Pixels(int x, int y, int width, int height) const {
         platform::Rect r =

@@ -10,10 +10,12 @@
 #include <utility>
 #include <vector>
 
+#include "platform/coverage_blend.h"
 #include "platform/device_pixels.h"
 #include "platform/gdi.h"
 #include "platform/gdi_objects.h"
 #include "platform/pixel_rows.h"
+#include "platform/text_stamps.h"
 
 namespace platform::gdi {
 namespace {
@@ -37,35 +39,6 @@ QFont FontOf(DeviceContext* dc) {
     return QtFont(systemFont);
 }
 
-// How a context draws its text: what a stamp of the text depends on besides the text and font.
-struct TextLook {
-    ColorRef colour = 0;
-    bool opaque = false;  // the cell is filled with the background colour first
-    ColorRef background = 0;
-    int escapement = 0;  // tenths of a degree, counter-clockwise
-    int ratioNum = 1;
-    int ratioDen = 1;
-    bool operator==(const TextLook&) const = default;
-};
-
-TextLook LookOf(const DeviceContext* dc) {
-    return TextLook{dc->textColor,
-                    dc->bkMode == OPAQUE,
-                    dc->bkMode == OPAQUE ? dc->bkColor : 0,
-                    dc->font != nullptr ? dc->font->font.lfEscapement : 0,
-                    dc->ratioNum,
-                    dc->ratioDen};
-}
-
-// The text drawn once in one look on transparent pixels: glyphs above 64 device pixels (a
-// caption on a 4K screen) are filled as outlines on every draw, while laying the finished stamp
-// over what is there costs a plain blend.
-struct TextStamp {
-    TextLook look;
-    QPoint offset;  // of the stamp's top left from the text's origin, in device pixels
-    QImage image;
-};
-
 // A line of text in a font, laid out once: the caption is drawn with the same texts every
 // frame of a wipe, and shaping them again each time would cost more than drawing them.
 struct TextLayout {
@@ -76,35 +49,7 @@ struct TextLayout {
     int height = 0;
     int ascent = 0;
     QRect inked;  // the cell and the glyphs' own extent, from the cell's top left
-    std::vector<TextStamp> stamps;
 };
-
-const TextStamp& StampOf(TextLayout& layout, const TextLook& look) {
-    for (const TextStamp& stamp : layout.stamps) {
-        if (stamp.look == look) return stamp;
-    }
-    // Drawn at the device resolution; the escapement turns the base line.
-    const qreal scale = static_cast<qreal>(look.ratioNum) / look.ratioDen;
-    QTransform transform = QTransform::fromScale(scale, scale).rotate(-(look.escapement / 10.0));
-    // Glyphs may reach past their cell (overhangs, smoothing): a margin keeps them inside.
-    QRect area = transform.mapRect(layout.inked.adjusted(-2, -2, 2, 2));
-    TextStamp stamp{look, area.topLeft(), QImage(area.size(), QImage::Format_ARGB32_Premultiplied)};
-    stamp.image.fill(Qt::transparent);
-    {
-        QPainter painter(&stamp.image);
-        painter.translate(-area.topLeft());
-        painter.setTransform(transform, true);
-        if (look.opaque)
-            painter.fillRect(QRect(0, 0, layout.advance, layout.height), ToQColor(look.background));
-        painter.setFont(layout.font);
-        painter.setPen(ToQColor(look.colour));
-        painter.drawStaticText(QPoint(0, 0), layout.staticText);
-    }
-    constexpr size_t kStampsKept = 4;
-    if (layout.stamps.size() == kStampsKept) layout.stamps.erase(layout.stamps.begin());
-    layout.stamps.push_back(std::move(stamp));
-    return layout.stamps.back();
-}
 
 TextLayout& LayoutOf(const QFont& font, const QString& text) {
     constexpr size_t kKept = 8;
@@ -121,8 +66,7 @@ TextLayout& LayoutOf(const QFont& font, const QString& text) {
                       metrics.horizontalAdvance(text),
                       metrics.height(),
                       metrics.ascent(),
-                      QRect(),
-                      {}};
+                      QRect()};
     layout.staticText.setTextFormat(Qt::PlainText);
     layout.staticText.setPerformanceHint(QStaticText::AggressiveCaching);
     layout.inked = QRect(0, 0, layout.advance, layout.height)
@@ -186,19 +130,46 @@ bool GetTextExtentPoint32(DeviceContext* dc, const char* text, int length, Size*
     return true;
 }
 
+// The device pixels from a text's origin its stamp may cover: the cell and the glyphs, with a
+// margin for what reaches past them (overhangs, smoothing).
+QRect StampArea(const TextLayout& layout, const StampKey& key) {
+    return DeviceTransform(key).mapRect(layout.inked.adjusted(-2, -2, 2, 2));
+}
+
 bool TextOut(DeviceContext* dc, int x, int y, const char* text, int length) {
     if (dc == nullptr) return false;
     QPainter* painter = PainterOf(dc);
     if (painter == nullptr) return true;  // a context without pixels draws nothing
-    TextLayout& layout = LayoutOf(FontOf(dc), TextOf(text, length));
-    const TextStamp& stamp = StampOf(layout, LookOf(dc));
-    // The origin lies on its device pixel.
-    QPoint at = QPoint(ToDevice(dc, x), ToDevice(dc, y)) + stamp.offset;
-    painter->save();
-    painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
-    painter->drawImage(at, stamp.image);
-    painter->restore();
-    Drew(dc, QRect(at, stamp.image.size()));
+    const TextLayout& layout = LayoutOf(FontOf(dc), TextOf(text, length));
+    const StampKey key{layout.font, layout.text,
+                       dc->font != nullptr ? dc->font->font.lfEscapement : 0, dc->ratioNum,
+                       dc->ratioDen};
+    // The origin lies on its device pixel; only what lands on the pixels is drawn.
+    const QPoint origin(ToDevice(dc, x), ToDevice(dc, y));
+    const QRect needed = StampArea(layout, key) & dc->image->rect().translated(-origin);
+    if (needed.isEmpty()) return true;
+    if (dc->bkMode == OPAQUE) {
+        const QRect cell(0, 0, layout.advance, layout.height);
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing, false);
+        painter->translate(origin);
+        painter->setTransform(DeviceTransform(key), true);
+        painter->fillRect(cell, ToQColor(dc->bkColor));
+        painter->restore();
+        Drew(dc, DeviceTransform(key).mapRect(cell).translated(origin));
+    }
+    const QRgb colour = ToQColor(dc->textColor).rgb();
+    LayStamps(
+        key, needed, dc->image->sizeInBytes(),
+        [&](QPainter& p) {
+            p.setFont(layout.font);
+            p.setPen(Qt::white);
+            p.drawStaticText(QPoint(0, 0), layout.staticText);
+        },
+        [&](const QImage& coverage, const QRect& piece, QPoint at) {
+            BlendCoverage(*dc->image, *painter, coverage, piece, origin + at, colour);
+        });
+    Drew(dc, needed.translated(origin));
     return true;
 }
 
