@@ -34,8 +34,8 @@ namespace {
 constexpr const char* kProductName = "Vellora-DX";
 constexpr const char* kWindowError = "Window 生成エラー";
 constexpr const char* kNoLockText =
-    "vellora-dx: 二重起動防止のロックファイルを作成できないため、ロックなしで動作します "
-    "($XDG_RUNTIME_DIR, $TMPDIR, /tmp)\n";
+    "二重起動防止のロックファイルを作成できないため、ロックなしで動作します "
+    "($XDG_RUNTIME_DIR, $TMPDIR, /tmp)";
 
 int g_module;                   // stands for the module instance; only its identity matters
 int g_bTerminationPending = 0;  // a termination signal came before the window existed
@@ -94,7 +94,7 @@ int TakeInstanceLock(unsigned long hHackWindow) {
             return 0;
         case platform::system::LockResult::Unavailable:
             // Better a second copy now and then than no screen saver at all.
-            platform::system::DebugOutput(kNoLockText);
+            platform::system::ReportProblem(kNoLockText);
             return 1;
     }
     return 1;

@@ -13,6 +13,13 @@ void Place(ShowWindow* window, QScreen* screen) {
     if (window->geometry() != screen->geometry()) window->setGeometry(screen->geometry());
 }
 
+// Full screen without asking for the focus, which a mirror never takes (showFullScreen would
+// ask, and Qt warns of it).
+void ShowMirror(ShowWindow* mirror) {
+    mirror->setWindowState(Qt::WindowFullScreen);
+    mirror->setVisible(true);
+}
+
 }  // namespace
 
 MonitorWindows::MonitorWindows(platform::Window* record, ShowWindow* own, QScreen* screen,
@@ -40,7 +47,7 @@ void MonitorWindows::Present(const QImage& frame, const QRegion& changed) {
 void MonitorWindows::Show() {
     own_->showFullScreen();
     shown_ = true;
-    for (const Mirror& mirror : mirrors_) mirror.window->showFullScreen();
+    for (const Mirror& mirror : mirrors_) ShowMirror(mirror.window);
 }
 
 void MonitorWindows::Hide() {
@@ -84,7 +91,7 @@ void MonitorWindows::AddMirror(QScreen* screen) {
     mirror->setTitle(title_);
     Place(mirror, screen);
     mirror->Present(own_->Frame(), QRegion());
-    if (shown_) mirror->showFullScreen();
+    if (shown_) ShowMirror(mirror);
     mirrors_.push_back(Mirror{mirror, screen});
 }
 

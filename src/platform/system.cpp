@@ -13,6 +13,7 @@
 #include <QUrl>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -169,7 +170,16 @@ bool OpenWindowSystem() {
     return qt::EnsureApplication();
 }
 
+bool TraceEnabled() {
+    static const bool enabled = [] {
+        const char* value = std::getenv("VELLORA_DX_TRACE");
+        return value != nullptr && std::strcmp(value, "1") == 0;
+    }();
+    return enabled;
+}
+
 void DebugOutput(const char* text) {
+    if (!TraceEnabled()) return;
     std::fputs(text ? text : "", stderr);
     std::fflush(stderr);
 }

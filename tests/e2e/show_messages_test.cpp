@@ -143,5 +143,18 @@ TEST_F(ShowMessagesTest, SkippedPicturesBeyondTwentyAreCountedInOneLine) {
     EXPECT_EQ(lines[20], "vellora-dx: ほかに 15 件の画像を飛ばしました");
 }
 
+// Standard error is the user's: without the trace it holds the program's own lines and
+// nothing else (no run-mode line, no trace); VELLORA_DX_TRACE=1 adds the trace.
+TEST_F(ShowMessagesTest, StandardErrorHoldsOnlyTheProgramsLinesUnlessTraced) {
+    ShowFolder folder;
+    folder.WriteIni({{"PICTURE_FOLDER", ""}});
+    Messages(folder);
+    EXPECT_EQ(vxtest::ReadFile(folder.Path("stderr.txt")),
+              "vellora-dx: 画像フォルダが設定されていません (vellora-dx /c で設定できます)\n");
+    Messages(folder, {{"VELLORA_DX_TRACE", "1"}});
+    const std::string traced = vxtest::ReadFile(folder.Path("stderr.txt"));
+    EXPECT_NE(traced.find("NORMAL SCREENSAVER MODE\n"), std::string::npos) << traced;
+}
+
 }  // namespace
 }  // namespace vxe2e

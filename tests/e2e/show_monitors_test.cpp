@@ -27,7 +27,8 @@ TEST(ShowMonitorsTest, EveryMonitorShowsTheShowAndInputOnAnyEndsIt) {
     ShowFolder folder;
     WriteHalvesBmp(folder.Pictures() + "/a.bmp", 320, 240, Qt::red, Qt::blue);
     folder.WriteIni({});
-    ShowProcess show = folder.Start(server.display(), {"/s"});
+    const std::string err = folder.Path("stderr.txt");
+    ShowProcess show = folder.Start(server.display(), {"/s"}, {}, err);
     QImage shot;
     bool both = vxtest::WaitUntil([&] {
         shot = Grab(server.display());
@@ -41,6 +42,8 @@ TEST(ShowMonitorsTest, EveryMonitorShowsTheShowAndInputOnAnyEndsIt) {
     XDoTool(server.display(), {"click", "1"});
     ASSERT_TRUE(show.EndsWithin(kEndDeadline)) << "a click on the second monitor did not end it";
     EXPECT_EQ(show.ExitStatus(), 1);
+    // The second monitor's window never asks for the focus, so Qt has nothing to warn of.
+    EXPECT_EQ(vxtest::ReadFile(err), "");
 }
 
 // The monitors as RandR lists them (a removed monitor's output may be listed as one of its own).

@@ -99,7 +99,11 @@ void ReportSkippedPicture(const std::string& text);
 // At the run's end: one line with the count of the skipped pictures not reported, if any.
 void ReportSkippedRest();
 
-// Writes a debug line to standard error.
+// True when the trace is asked for: VELLORA_DX_TRACE=1 in the environment as the program starts.
+bool TraceEnabled();
+
+// Writes a trace line to standard error, only while TraceEnabled(); otherwise standard error
+// carries nothing but the lines of ReportProblem.
 void DebugOutput(const char* text);
 
 }  // namespace platform::system
