@@ -5,6 +5,7 @@
 #include <QScreen>
 #include <QtMath>
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "platform/show_window_internal.h"
 #include "platform/window.h"
 #include "platform/window_registry.h"
+#include "platform/x_child_window.h"
 
 namespace platform::window {
 namespace {
@@ -196,17 +198,57 @@ bool SameFrame(const Frame& a, const Frame& b) {
            a.ratioDen == b.ratioDen && a.fullColour == b.fullColour;
 }
 
-// The daemon's window is `width` x `height` pixels now: the show's window covers it again, and a
-// logical frame of another size or ratio goes to the procedure with WM_SIZE, which makes the
-// show's surfaces again for it.
-void FollowDaemonWindow(Window* record, int width, int height, FrameOptions options) {
-    CoverForeignPixels(static_cast<ShowWindow*>(record->native), width, height);
+// The daemon's window is `width` x `height` pixels now: the show's window covers it again
+// (`cover`), and a logical frame of another size or ratio goes to the procedure with WM_SIZE,
+// which makes the show's surfaces again for it.
+void FollowDaemonWindow(Window* record, int width, int height, FrameOptions options,
+                        const std::function<void(int width, int height)>& cover) {
+    cover(width, height);
     Frame frame = FrameFor(width, height, options);
     if (SameFrame(frame, record->frame)) return;
     SetFrame(record, frame);
     auto size = static_cast<intptr_t>((static_cast<uint32_t>(frame.height & 0xFFFF) << 16) |
                                       static_cast<uint32_t>(frame.width & 0xFFFF));
     messages::Post(record, WM_SIZE, SIZE_RESTORED, size);
+}
+
+// The daemon's show in a window Qt never made (see x_child_window.h), watched so that it goes
+// with the daemon's window; nullptr when the daemon's window does not exist or holds pixels of
+// another kind than Qt's frames.
+Window* NewDaemonChild(WindowProc proc, unsigned long targetXid, int width, int height) {
+    if (!qt::EnsureApplication()) return nullptr;
+    std::unique_ptr<XChildWindow> child = XChildWindow::Create(targetXid, width, height);
+    if (child == nullptr) return nullptr;
+    Window* record = NewRecord(proc);
+    QObject* watch = WatchForeignParent(record, targetXid);
+    if (watch == nullptr) {
+        record->alive = false;
+        return nullptr;
+    }
+    XChildWindow* native = child.release();
+    record->native = native;
+    record->presentFrame = [native](const QImage& frame, const QRegion& changed) {
+        native->Present(frame, changed);
+    };
+    record->show = [native] { native->Show(); };
+    record->hide = [native] { native->Hide(); };
+    record->releaseNative = [native, watch] {
+        delete watch;
+        delete native;
+    };
+    return record;
+}
+
+// The daemon's show as a Qt child window, where the daemon's window holds other pixels.
+Window* NewQtDaemonChild(WindowProc proc, const char* title, unsigned long targetXid, int width,
+                         int height) {
+    Window* record = NewForeignChild(proc, targetXid, width, height);
+    if (record == nullptr) return nullptr;
+    auto* native = static_cast<ShowWindow*>(record->native);
+    native->setTitle(QString::fromUtf8(title != nullptr ? title : ""));
+    // The daemon owns the input: clicks and keys reach its window, not the show.
+    native->setFlag(Qt::WindowTransparentForInput);
+    return record;
 }
 }  // namespace
 
@@ -230,17 +272,24 @@ Window* CreateFullScreenIn(WindowProc proc, const char* title, unsigned long tar
     int width = 0;
     int height = 0;
     if (!ForeignClientSize(targetXid, width, height)) return nullptr;
-    Window* record = NewForeignChild(proc, targetXid, width, height);
-    if (record == nullptr) return nullptr;
-    auto* native = static_cast<ShowWindow*>(record->native);
-    native->setTitle(QString::fromUtf8(title != nullptr ? title : ""));
-    // The daemon owns the input: clicks and keys reach its window, not the show.
-    native->setFlag(Qt::WindowTransparentForInput);
+    Window* record = NewDaemonChild(proc, targetXid, width, height);
+    std::function<void(int, int)> cover;
+    if (record != nullptr) {
+        auto* native = static_cast<XChildWindow*>(record->native);
+        cover = [native](int newWidth, int newHeight) { native->Resize(newWidth, newHeight); };
+    } else {
+        record = NewQtDaemonChild(proc, title, targetXid, width, height);
+        if (record == nullptr) return nullptr;
+        auto* native = static_cast<ShowWindow*>(record->native);
+        cover = [native](int newWidth, int newHeight) {
+            CoverForeignPixels(native, newWidth, newHeight);
+        };
+    }
     // Read again now that the watch listens, so a resize in between is not missed.
-    if (ForeignClientSize(targetXid, width, height)) CoverForeignPixels(native, width, height);
+    if (ForeignClientSize(targetXid, width, height)) cover(width, height);
     SetFrame(record, FrameFor(width, height, options));
-    record->parentResized = [record, options](int newWidth, int newHeight) {
-        FollowDaemonWindow(record, newWidth, newHeight, options);
+    record->parentResized = [record, options, cover](int newWidth, int newHeight) {
+        FollowDaemonWindow(record, newWidth, newHeight, options, cover);
     };
     record->clientScreenRect = [record] {
         return Rect{0, 0, record->frame.width, record->frame.height};

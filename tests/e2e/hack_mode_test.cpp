@@ -90,6 +90,29 @@ TEST_P(HackFormTest, DrawsInTheGivenWindowIgnoresInputAndEndsOnSigterm) {
 INSTANTIATE_TEST_SUITE_P(CommandLines, HackFormTest, ::testing::ValuesIn(kForms),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The daemon's window is the daemon's: the show's window inside it asks the window manager for
+// nothing. A daemon such as XSecureLock listens on the root window and logs every request sent
+// there for a window of its own, as Qt sends state requests for each window it makes.
+TEST_F(HackModeTest, SendsNoWindowManagerRequestsForItsWindow) {
+    ShowFolder folder;
+    Prepare(folder);
+    Pane pane(Display());
+    const std::string log = folder.Path("root-events.txt");
+    vxtest::Child listener =
+        vxtest::Spawn({"/bin/sh", "-c", "exec xev -root -event structure >'" + log + "' 2>&1"},
+                      {{"DISPLAY", Display()}});
+    ASSERT_TRUE(vxtest::WaitUntil([&] { return vxtest::FileExists(log); }));
+    ShowProcess show =
+        folder.Start(Display(), {"-root"}, {{"XSCREENSAVER_WINDOW", std::to_string(pane.id())}});
+    ASSERT_TRUE(Drawn(pane.id()));
+    kill(show.pid(), SIGTERM);
+    ASSERT_TRUE(show.EndsWithin(kEndDeadline));
+    listener.Kill(SIGTERM);
+    listener.Wait();
+    EXPECT_EQ(vxtest::ReadFile(log).find("_NET_WM_STATE"), std::string::npos)
+        << vxtest::ReadFile(log);
+}
+
 TEST_F(HackModeTest, EndsWhenItsWindowIsDestroyed) {
     ShowFolder folder;
     Prepare(folder);
