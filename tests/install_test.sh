@@ -57,7 +57,7 @@ warnings=$(groff -man -Tutf8 -ww -z "$man" 2>&1)
 text=$(groff -man -Tutf8 -rHY=0 -rLL=1000n -P-c -P-b -P-u "$man" 2>/dev/null)
 keys=$(sed -n 's/^;\{0,1\}\([A-Z_]*\)=.*/\1/p' "$prefix/share/doc/vellora-dx/vellora-dx.ini.sample")
 for word in /c /s /p -root --root -window-id --window-id --help --version \
-  XSCREENSAVER_WINDOW XDG_CONFIG_HOME XDG_RUNTIME_DIR TMPDIR SDL_AUDIODRIVER VX_FRAME_LOG \
+  XSCREENSAVER_WINDOW XDG_CONFIG_HOME XDG_RUNTIME_DIR TMPDIR SDL_AUDIODRIVER VX_FRAME_LOG VELLORA_DX_TRACE \
   xscreensaver xsecurelock xautolock xss-lock '[SYSTEM]' '[DISPLAY]' '[FONT]' vellora-dx.ini $keys; do
   grep -qF -e "$word" <<<"$text" || { echo "manual page lacks: $word"; fail=1; }
 done
