@@ -19,19 +19,6 @@ namespace {
 constexpr const char* kDialogTitle = "Vellora-DX の設定";
 constexpr uid_t kNobody = 65534;
 
-// The lines of a file that begin "vellora-dx: ".
-std::vector<std::string> Messages(const std::string& path) {
-    std::vector<std::string> lines;
-    std::string text = vxtest::ReadFile(path);
-    for (size_t start = 0, end; start < text.size(); start = end + 1) {
-        end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(start, end - start);
-        if (line.rfind("vellora-dx: ", 0) == 0) lines.push_back(line);
-    }
-    return lines;
-}
-
 std::string RefusalLine(const std::string& ini, const std::string& why) {
     return "vellora-dx: "
            "設定ファイルを読めません。既定の設定で動き、このファイルには書き込みません: " +
@@ -94,7 +81,7 @@ TEST_P(PipeSettingsTest, ComesUpOnTheDefaultsAndEndsOnSigterm) {
     ASSERT_TRUE(show.EndsWithin(kEndDeadline)) << "SIGTERM did not end it";
     EXPECT_EQ(show.ExitStatus(), 1);
     EXPECT_TRUE(IsPipe(ini)) << "the pipe was replaced";
-    std::vector<std::string> lines = Messages(err);
+    std::vector<std::string> lines = MessageLines(err);
     EXPECT_EQ(
         std::count(lines.begin(), lines.end(), RefusalLine(ini, "通常のファイルではありません")), 1)
         << ::testing::PrintToString(lines);
@@ -210,7 +197,7 @@ TEST_P(UnsavableSettingsTest, OkLeavesTheFileByteForByteAndSaysSo) {
     struct stat st {};
     ASSERT_EQ(lstat(ini.c_str(), &st), 0);
     EXPECT_EQ(S_ISLNK(st.st_mode), c.plantedLink);
-    EXPECT_EQ(Messages(err), (std::vector<std::string>{
+    EXPECT_EQ(MessageLines(err), (std::vector<std::string>{
                                  RefusalLine(ini, c.why),
                                  "vellora-dx: 設定ファイルに書き込めません: " + ini,
                              }));

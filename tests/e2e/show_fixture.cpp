@@ -368,4 +368,16 @@ void WriteHalvesBmp(const std::string& path, int width, int height, QColor left,
     ASSERT_TRUE(image.save(QString::fromStdString(path), "BMP")) << path;
 }
 
+std::vector<std::string> MessageLines(const std::string& path) {
+    std::vector<std::string> lines;
+    std::string text = vxtest::ReadFile(path);
+    for (size_t start = 0, end; start < text.size(); start = end + 1) {
+        end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, end - start);
+        if (line.rfind("vellora-dx: ", 0) == 0) lines.push_back(line);
+    }
+    return lines;
+}
+
 }  // namespace vxe2e

@@ -139,6 +139,9 @@ int Brightest(const QImage& image, const QRect& area);
 // Saves the image under the temporary folder for a failure message; its path.
 std::string SaveForFailure(const QImage& image, const std::string& name);
 
+// The lines of a file (a show's standard error) that begin "vellora-dx: ".
+std::vector<std::string> MessageLines(const std::string& path);
+
 // Runs xdotool on the display, quietly; its exit status.
 int XDoTool(const std::string& display, const std::vector<std::string>& args);
 // The id of the visible top-level window titled "Vellora-DX", 0 when there is none.

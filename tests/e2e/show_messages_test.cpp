@@ -26,15 +26,7 @@ protected:
         EXPECT_FALSE(show.EndsWithin(std::chrono::seconds(3)));
         XDoTool(Display(), {"key", "Escape"});
         EXPECT_TRUE(show.EndsWithin(std::chrono::seconds(5)));
-        std::vector<std::string> lines;
-        std::string text = vxtest::ReadFile(err);
-        for (size_t start = 0, end; start < text.size(); start = end + 1) {
-            end = text.find('\n', start);
-            if (end == std::string::npos) end = text.size();
-            std::string line = text.substr(start, end - start);
-            if (line.rfind("vellora-dx: ", 0) == 0) lines.push_back(line);
-        }
-        return lines;
+        return MessageLines(err);
     }
 };
 
