@@ -7,7 +7,9 @@
 
 #include <QColor>
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -20,17 +22,23 @@ namespace {
 
 constexpr int kStarts = 50;
 
-bool Near(QRgb pixel, QColor colour) {
-    return std::abs(qRed(pixel) - colour.red()) < 40 &&
-           std::abs(qGreen(pixel) - colour.green()) < 40 &&
-           std::abs(qBlue(pixel) - colour.blue()) < 40;
+constexpr int kScreenWidth = 1024;
+constexpr int kScreenHeight = 768;
+
+bool Near(std::optional<QRgb> pixel, QColor colour) {
+    return pixel && std::abs(qRed(*pixel) - colour.red()) < 40 &&
+           std::abs(qGreen(*pixel) - colour.green()) < 40 &&
+           std::abs(qBlue(*pixel) - colour.blue()) < 40;
 }
 
-// The 320 x 240 picture, red then blue, fills 512 x 384 screen pixels in the middle of the
-// 1024 x 768 screen.
-bool ShowsThePicture(const QImage& screen) {
-    return !screen.isNull() && Near(screen.pixel(384, 384), Qt::red) &&
-           Near(screen.pixel(640, 384), Qt::blue);
+// The 320 x 240 picture, red then blue, sits in the middle of the logical frame, 480 lines high
+// at the screen's aspect, scaled to the screen.
+bool ShowsThePicture(const std::string& screenFile) {
+    const double scale = kScreenHeight / 480.0;
+    const int left = static_cast<int>((kScreenWidth - 320 * scale) / 2);
+    const int quarter = static_cast<int>(80 * scale);
+    return Near(ReadXwdPixel(screenFile, left + quarter, kScreenHeight / 2), Qt::red) &&
+           Near(ReadXwdPixel(screenFile, left + 3 * quarter, kScreenHeight / 2), Qt::blue);
 }
 
 TEST(ShowStartTest, EveryStartOnAServerWithNoOtherClientShowsThePicture) {
@@ -43,13 +51,14 @@ TEST(ShowStartTest, EveryStartOnAServerWithNoOtherClientShowsThePicture) {
         vxtest::TempDir screenDir;
         // A fresh server that resets when its last client goes, and that the test watches only
         // through the file of its screen: the show is its one client.
-        vxtest::Xvfb server("1024x768x24", {true, screenDir.path()});
+        vxtest::Xvfb server(
+            std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + "x24",
+            {true, screenDir.path()});
         ASSERT_TRUE(server.ok()) << "start " << start << ": no X server";
         const std::string errors = folder.Path("stderr-" + std::to_string(start));
         ShowProcess show = folder.Start(server.display(), {"/s"}, {}, errors);
-        const bool drawn = vxtest::WaitUntil([&] {
-            return ShowsThePicture(ReadXwd(screenDir / "Xvfb_screen0")) || show.EndsWithin({});
-        });
+        const bool drawn = vxtest::WaitUntil(
+            [&] { return ShowsThePicture(screenDir / "Xvfb_screen0") || show.EndsWithin({}); });
         if (drawn && !show.Ended()) {
             ++shown;
         } else {

@@ -1,8 +1,7 @@
 #include "e2e/xwd_file.h"
 
 #include <cstdint>
-
-#include "support/test_support.h"
+#include <fstream>
 
 namespace vxe2e {
 namespace {
@@ -18,41 +17,31 @@ enum Field {
     kColours = 19,
     kFieldCount = 25,
 };
-constexpr size_t kColourEntrySize = 12;
+constexpr std::streamoff kColourEntrySize = 12;
 
-uint32_t Word(const std::string& bytes, size_t offset, bool bigEndian) {
+uint32_t Word(const unsigned char* bytes, bool bigEndian) {
     uint32_t value = 0;
-    for (size_t i = 0; i < 4; ++i) {
-        const auto byte = static_cast<uint8_t>(bytes[offset + (bigEndian ? i : 3 - i)]);
-        value = (value << 8) | byte;
-    }
+    for (int i = 0; i < 4; ++i) value = (value << 8) | bytes[bigEndian ? i : 3 - i];
     return value;
-}
-
-uint32_t HeaderField(const std::string& bytes, Field field) {
-    return Word(bytes, static_cast<size_t>(field) * 4, true);
 }
 
 }  // namespace
 
-QImage ReadXwd(const std::string& path) {
-    const std::string bytes = vxtest::ReadFile(path);
-    if (bytes.size() < kFieldCount * 4 || HeaderField(bytes, kBitsPerPixel) != 32) return {};
-    const uint32_t width = HeaderField(bytes, kWidth);
-    const uint32_t height = HeaderField(bytes, kHeight);
-    const size_t stride = HeaderField(bytes, kBytesPerLine);
-    const size_t start =
-        HeaderField(bytes, kHeaderSize) + HeaderField(bytes, kColours) * kColourEntrySize;
-    if (width == 0 || height == 0 || stride < width * 4 || start + stride * height > bytes.size())
-        return {};
-    const bool bigEndian = HeaderField(bytes, kByteOrder) == 1;
-    QImage image(static_cast<int>(width), static_cast<int>(height), QImage::Format_RGB32);
-    for (uint32_t y = 0; y < height; ++y) {
-        auto* row = reinterpret_cast<QRgb*>(image.scanLine(static_cast<int>(y)));
-        for (uint32_t x = 0; x < width; ++x)
-            row[x] = 0xFF000000u | (Word(bytes, start + y * stride + x * 4, bigEndian) & 0xFFFFFFu);
+std::optional<QRgb> ReadXwdPixel(const std::string& path, int x, int y) {
+    std::ifstream file(path, std::ios::binary);
+    unsigned char header[kFieldCount * 4];
+    if (!file.read(reinterpret_cast<char*>(header), sizeof header)) return std::nullopt;
+    auto field = [&](Field which) { return Word(header + which * 4, true); };
+    if (field(kBitsPerPixel) != 32 || x < 0 || y < 0 || static_cast<uint32_t>(x) >= field(kWidth) ||
+        static_cast<uint32_t>(y) >= field(kHeight)) {
+        return std::nullopt;
     }
-    return image;
+    const std::streamoff offset = field(kHeaderSize) + field(kColours) * kColourEntrySize +
+                                  static_cast<std::streamoff>(y) * field(kBytesPerLine) + x * 4;
+    unsigned char pixel[4];
+    if (!file.seekg(offset) || !file.read(reinterpret_cast<char*>(pixel), sizeof pixel))
+        return std::nullopt;
+    return 0xFF000000u | (Word(pixel, field(kByteOrder) == 1) & 0xFFFFFFu);
 }
 
 }  // namespace vxe2e

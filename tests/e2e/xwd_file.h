@@ -2,13 +2,14 @@
 // the screen without being one of the server's clients.
 #pragma once
 
-#include <QImage>
+#include <QColor>
+#include <optional>
 #include <string>
 
 namespace vxe2e {
 
-// The picture of a 24- or 32-bit XWD file; null when the file is missing, cut short or of
-// another kind.
-QImage ReadXwd(const std::string& path);
+// The pixel at (x, y) of a 32-bit XWD file; none when the file is missing, cut short or of
+// another kind, or the point lies outside the picture.
+std::optional<QRgb> ReadXwdPixel(const std::string& path, int x, int y);
 
 }  // namespace vxe2e
