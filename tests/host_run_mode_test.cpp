@@ -6,6 +6,7 @@
 
 #include "core/vinfo.h"
 #include "host/run_mode.h"
+#include "platform/window.h"
 
 namespace {
 
@@ -118,6 +119,52 @@ TEST(RunMode, HackModeCommandLines) {
         std::string shown = c.args.empty() ? "(none)" : c.args[0];
         EXPECT_EQ(bHack, c.window != 0 ? 1 : 0) << shown;
         EXPECT_EQ(window, c.window) << shown;
+    }
+    unsetenv("XSCREENSAVER_WINDOW");
+}
+
+// A settings program runs its preview pane as `-root --window-id ID`: a window on the command
+// line anywhere is a pane (no music, nothing written), whatever -root and the variable say; the
+// daemon's own run names its window by -root and the variable alone.
+TEST(RunMode, ExplicitWindowIdIsAPreviewPaneAnywhereOnTheLine) {
+    const unsigned long root = platform::window::RootWindowId();
+    struct Case {
+        std::vector<std::string> args;
+        const char* variable;  // $XSCREENSAVER_WINDOW, nullptr: unset
+        unsigned long window;  // 0: no hack mode
+        int pane;
+    } cases[] = {
+        {{"-root", "--window-id", "0x200E23"}, nullptr, 0x200E23, 1},
+        {{"-root", "--window-id", "0x200E23"}, "0x2a", 0x200E23, 1},
+        {{"--root", "-window-id", "77"}, nullptr, 77, 1},
+        {{"--window-id", "0x10"}, nullptr, 16, 1},
+        {{"-window-id", "99"}, "0x2a", 99, 1},
+        {{"-root", "--window-id", "x"}, "0x2a", 0, 0},
+        {{"-root"}, "0x2a", 42, 0},
+        {{"--root"}, "42", 42, 0},
+        {{}, "0x2a", 42, 0},
+        {{"-root"}, nullptr, root, 0},
+    };
+    for (Case& c : cases) {
+        if (c.variable != nullptr) {
+            setenv("XSCREENSAVER_WINDOW", c.variable, 1);
+        } else {
+            unsetenv("XSCREENSAVER_WINDOW");
+        }
+        std::vector<std::string> all{"vellora-dx"};
+        all.insert(all.end(), c.args.begin(), c.args.end());
+        std::vector<char*> argv;
+        for (std::string& a : all) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        unsigned long window = 99;
+        int bPane = 99;
+        int bHack = GetHackWindow(static_cast<int>(all.size()), argv.data(), &window, &bPane);
+        std::string shown;
+        for (const std::string& a : c.args) shown += a + " ";
+        shown += c.variable != nullptr ? std::string("XSCREENSAVER_WINDOW=") + c.variable : "";
+        EXPECT_EQ(bHack, c.window != 0 ? 1 : 0) << shown;
+        EXPECT_EQ(window, c.window) << shown;
+        EXPECT_EQ(bPane, c.pane) << shown;
     }
     unsetenv("XSCREENSAVER_WINDOW");
 }

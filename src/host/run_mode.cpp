@@ -67,16 +67,40 @@ unsigned long GetPreviewParent(int argc, char** argv) {
     return argc > 2 ? ReadWindowId(argv[2]) : 0;
 }
 
-int GetHackWindow(int argc, char** argv, unsigned long* lpWindow) {
+namespace {
+// The index of the first -window-id or --window-id anywhere on the line; 0 when there is none.
+int ExplicitWindowArg(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (argv[i] == nullptr) continue;
+        const std::string arg = argv[i];
+        if (arg == "-window-id" || arg == "--window-id") return i;
+    }
+    return 0;
+}
+}  // namespace
+
+int IsHackArgument(const char* lpszArg) {
+    if (lpszArg == nullptr) return 0;
+    const std::string arg = lpszArg;
+    return arg == "-root" || arg == "--root" || arg == "-window-id" || arg == "--window-id";
+}
+
+int GetHackWindow(int argc, char** argv, unsigned long* lpWindow, int* lpbPane) {
     *lpWindow = 0;
+    if (lpbPane != nullptr) *lpbPane = 0;
     const std::string first = argc > 1 && argv[1] != nullptr ? argv[1] : "";
+    const int nWindowArg = ExplicitWindowArg(argc, argv);
     if (argc <= 1) {
         *lpWindow = DaemonWindow();
+    } else if (nWindowArg != 0) {
+        // Daemons name their window in $XSCREENSAVER_WINDOW; a window on the command line is a
+        // settings program's preview pane (XScreenSaver's puts -root before it), never the
+        // daemon's real run, even when its id cannot be read.
+        *lpWindow = nWindowArg + 1 < argc ? ReadWindowId(argv[nWindowArg + 1]) : 0;
+        if (lpbPane != nullptr) *lpbPane = *lpWindow != 0 ? 1 : 0;
     } else if (first == "-root" || first == "--root") {
         *lpWindow = DaemonWindow();
         if (*lpWindow == 0) *lpWindow = platform::window::RootWindowId();
-    } else if (first == "-window-id" || first == "--window-id") {
-        *lpWindow = argc > 2 ? ReadWindowId(argv[2]) : 0;
     }
     if (*lpWindow == 0) return 0;
     platform::system::DebugOutput("HACK MODE\n");

@@ -2,14 +2,15 @@
 //   InitVInfo and the settings; the single-instance lock (a second copy ends here with 0);
 //   the run mode from the first argument (or hack mode, as screen-saver daemons start their
 //   display modes: the full-screen show inside their window, with a lock per window and one
-//   music for all). Configure mode shows the settings dialog and ends.
-//   Otherwise the drawing window (full-screen pop-up, or a child of the preview pane) and
-//   its display set-up are made, the picture list is built, and the frame loop runs until the
-//   window's end posts WM_QUIT: input or a termination signal posts WM_CLOSE, which releases
+//   music for all; a settings program's preview pane has none). Configure mode shows the settings
+//   dialog and ends. Otherwise the drawing window (full-screen pop-up, or a child of the preview
+//   pane) and its display set-up are made, the picture list is built, and the frame loop runs until
+//   the window's end posts WM_QUIT: input or a termination signal posts WM_CLOSE, which releases
 //   the display and destroys the window; WM_DESTROY closes the music, releases VInfo and posts
 //   WM_QUIT. A preview's window is also destroyed when the window holding it goes.
 #include "host/winmain.h"
 
+#include <cstdlib>
 #include <string>
 
 #include "app/vellora.h"
@@ -36,6 +37,7 @@ constexpr const char* kWindowError = "Window 生成エラー";
 constexpr const char* kNoLockText =
     "二重起動防止のロックファイルを作成できないため、ロックなしで動作します "
     "($XDG_RUNTIME_DIR, $TMPDIR, /tmp)";
+constexpr const char* kNoDisplayText = "ディスプレイに接続できません: ";
 
 int g_module;                   // stands for the module instance; only its identity matters
 int g_bTerminationPending = 0;  // a termination signal came before the window existed
@@ -100,15 +102,22 @@ int TakeInstanceLock(unsigned long hHackWindow) {
     return 1;
 }
 
+// The pictures alone: no music, and the settings file (the only thing a show writes is its
+// position) left as it is.
+void ShowPicturesAlone() {
+    GetVInfo()->nSoundMedia = SOUND_MEDIA_NONE;
+    SetReadFilePosSaving(0);
+}
+
 // Of the shows a daemon runs at once (one a monitor), the first to take the music lock plays
-// the music and keeps the position; the others show the pictures alone.
-void ShareMusic() {
+// the music and keeps the position; the others show the pictures alone. A settings program's
+// preview pane never takes the lock, so the daemon's own show keeps the music.
+void ShareMusic(int bPane) {
     static platform::system::InstanceLock* hMusicLock = nullptr;  // held until the process ends
     std::string name = std::string(kProductName) + "-music";
-    if (platform::system::AcquireInstanceLock(name.c_str(), &hMusicLock) ==
-        platform::system::LockResult::HeldElsewhere) {
-        GetVInfo()->nSoundMedia = SOUND_MEDIA_NONE;
-        SetReadFilePosSaving(0);
+    if (bPane || platform::system::AcquireInstanceLock(name.c_str(), &hMusicLock) ==
+                     platform::system::LockResult::HeldElsewhere) {
+        ShowPicturesAlone();
     }
 }
 
@@ -130,9 +139,25 @@ int StartFullScreen(HWND* lphWnd) {
     return 1;
 }
 
+// True when the command line asks for a window (every mode but an unknown argument's quiet end).
+int AsksForWindow(int argc, char** argv) {
+    if (argc > 1 && IsHackArgument(argv[1])) return 1;
+    return GetRunMode(argc, argv) != MODE_OTHER;
+}
+
+// Without a display no mode can run; the user learns why instead of meeting a silent end.
+int NoDisplayEnd() {
+    const char* lpszDisplay = std::getenv("DISPLAY");
+    const std::string name =
+        lpszDisplay != nullptr && lpszDisplay[0] != '\0' ? lpszDisplay : "($DISPLAY が空です)";
+    platform::system::ReportProblem(kNoDisplayText + name);
+    ReleaseVInfo();
+    return 1;
+}
+
 int Run(int argc, char** argv) {
     InitVInfo();
-    platform::system::OpenWindowSystem();
+    const bool bWindowSystem = platform::system::OpenWindowSystem();
     platform::system::SetTerminationHandler(OnTerminationRequest);
     InitKorvoDXSDK();
     VINFO* lpVInfo = GetVInfo();
@@ -140,14 +165,16 @@ int Run(int argc, char** argv) {
     DebugTrace("hInst => %p", lpVInfo->hInst);
 
     unsigned long hHackWindow = 0;
-    const int bHack = GetHackWindow(argc, argv, &hHackWindow);
+    int bPane = 0;
+    const int bHack = GetHackWindow(argc, argv, &hHackWindow, &bPane);
     if (!TakeInstanceLock(bHack ? hHackWindow : 0)) return 0;
+    if (!bWindowSystem) return AsksForWindow(argc, argv) ? NoDisplayEnd() : 0;
 
     unsigned long hParent = 0;
     if (bHack) {
         // The full-screen show, in the daemon's window.
         lpVInfo->nRunMode = MODE_SCREENSAVER;
-        ShareMusic();
+        ShareMusic(bPane);
     } else {
         lpVInfo->nRunMode = GetRunMode(argc, argv);
         switch (lpVInfo->nRunMode) {

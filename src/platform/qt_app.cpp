@@ -20,18 +20,29 @@
 
 namespace platform::qt {
 namespace {
-// Qt aborts when its platform plugin finds no display, so look first.
-bool DisplayReachable() {
+// True when Qt will connect to an X server (its default platform, or xcb asked for by name).
+bool UsesX11() {
     const char* platformName = std::getenv("QT_QPA_PLATFORM");
-    if (platformName != nullptr && platformName[0] != '\0' &&
-        std::strncmp(platformName, "xcb", 3) != 0) {
-        return true;
-    }
-    Display* display = XOpenDisplay(nullptr);
-    if (display == nullptr) return false;
-    XCloseDisplay(display);
-    return true;
+    return platformName == nullptr || platformName[0] == '\0' ||
+           std::strncmp(platformName, "xcb", 3) == 0;
 }
+
+// Qt aborts when its platform plugin finds no display, so look first. The look's connection
+// stays open until Qt has its own: were it the server's only client, closing it would reset
+// the server, and a reset server refuses the connection Qt makes next.
+struct DisplayProbe {
+    Display* display = nullptr;
+    DisplayProbe() {
+        if (UsesX11()) display = XOpenDisplay(nullptr);
+    }
+    ~DisplayProbe() {
+        if (display != nullptr) XCloseDisplay(display);
+    }
+    DisplayProbe(const DisplayProbe&) = delete;
+    DisplayProbe& operator=(const DisplayProbe&) = delete;
+    bool Reachable() const { return display != nullptr || !UsesX11(); }
+};
+
 // Every text of the program is Japanese, so the texts Qt supplies in its dialogs (the folder
 // chooser, standard buttons, its own messages) are too, whatever the user's locale.
 void LoadJapaneseTranslation() {
@@ -68,7 +79,8 @@ void WakeEventWait() {
 
 bool EnsureApplication() {
     if (QCoreApplication::instance() != nullptr) return true;
-    if (!DisplayReachable()) return false;
+    const DisplayProbe probe;
+    if (!probe.Reachable()) return false;
     static int argc = 1;
     static char name[] = "vellora-dx";
     static char* argv[] = {name, nullptr};

@@ -47,6 +47,7 @@ struct HackForm {
     const char* name;
     std::vector<std::string> args;  // "ID" and "0xID" stand for the window's id
     bool viaEnvironment;            // the id also in $XSCREENSAVER_WINDOW
+    bool pane;                      // a settings program's preview pane: the INI is left alone
 };
 
 void PrintTo(const HackForm& form, std::ostream* os) {
@@ -54,10 +55,10 @@ void PrintTo(const HackForm& form, std::ostream* os) {
 }
 
 const HackForm kForms[] = {
-    {"window_id_hex", {"-window-id", "0xID"}, false},
-    {"double_dash_window_id", {"--window-id", "ID"}, false},
-    {"no_argument_with_variable", {}, true},
-    {"root_with_variable", {"-root"}, true},
+    {"window_id_hex", {"-window-id", "0xID"}, false, true},
+    {"double_dash_window_id", {"--window-id", "ID"}, false, true},
+    {"no_argument_with_variable", {}, true, false},
+    {"root_with_variable", {"-root"}, true, false},
 };
 
 class HackFormTest : public HackModeTest, public ::testing::WithParamInterface<HackForm> {};
@@ -74,6 +75,7 @@ TEST_P(HackFormTest, DrawsInTheGivenWindowIgnoresInputAndEndsOnSigterm) {
         args.push_back(arg == "ID" ? std::to_string(pane.id()) : arg == "0xID" ? hex : arg);
     std::map<std::string, std::string> env;
     if (GetParam().viaEnvironment) env["XSCREENSAVER_WINDOW"] = hex;
+    const std::string ini = vxtest::ReadFile(folder.Path("vellora-dx.ini"));
     ShowProcess show = folder.Start(Display(), args, env);
     ASSERT_TRUE(Drawn(pane.id())) << "nothing drawn in the daemon's window";
 
@@ -84,7 +86,11 @@ TEST_P(HackFormTest, DrawsInTheGivenWindowIgnoresInputAndEndsOnSigterm) {
     kill(show.pid(), SIGTERM);
     ASSERT_TRUE(show.EndsWithin(kEndDeadline)) << "SIGTERM did not end the show";
     EXPECT_EQ(show.ExitStatus(), 1);
-    EXPECT_EQ(folder.IniValue("READ_FILE_POS"), "0");
+    if (GetParam().pane) {
+        EXPECT_EQ(vxtest::ReadFile(folder.Path("vellora-dx.ini")), ini);
+    } else {
+        EXPECT_EQ(folder.IniValue("READ_FILE_POS"), "0");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(CommandLines, HackFormTest, ::testing::ValuesIn(kForms),
@@ -133,8 +139,13 @@ TEST_F(HackModeTest, TwoWindowsGetTwoShowsAndOnlyOneOpensTheAudioOutput) {
                                                     {"SDL_DISKAUDIOFILE", audio}};
     Pane left(Display(), 0);
     Pane right(Display(), Pane::kWidth + 10);
-    ShowProcess first = folder.Start(Display(), {"-window-id", std::to_string(left.id())}, env);
-    ShowProcess second = folder.Start(Display(), {"-window-id", std::to_string(right.id())}, env);
+    auto daemonShow = [&](const Pane& window) {
+        std::map<std::string, std::string> withWindow = env;
+        withWindow["XSCREENSAVER_WINDOW"] = std::to_string(window.id());
+        return folder.Start(Display(), {"-root"}, withWindow);
+    };
+    ShowProcess first = daemonShow(left);
+    ShowProcess second = daemonShow(right);
     ASSERT_TRUE(Drawn(left.id()));
     ASSERT_TRUE(Drawn(right.id()));
     ASSERT_TRUE(vxtest::WaitUntil([&] {
@@ -143,6 +154,44 @@ TEST_F(HackModeTest, TwoWindowsGetTwoShowsAndOnlyOneOpensTheAudioOutput) {
     EXPECT_NE(HasOpen(first.pid(), audio), HasOpen(second.pid(), audio));
     EXPECT_FALSE(first.Ended());
     EXPECT_FALSE(second.Ended());
+}
+
+// XScreenSaver's settings program runs `-root --window-id ID` for its preview pane, while the
+// daemon's own show may run: the pane shows the pictures, but neither plays the music nor moves
+// the saved position on.
+TEST_F(HackModeTest, SettingsPreviewPaneShowsPicturesWithoutMusicAndWritesNothing) {
+    ShowFolder folder;
+    Prepare(folder, {{"CHANGE_SECOND", "1"}, {"READ_FILE_POS", "1"}, {"PRINT_FILENAME", "0"}});
+    // Two pictures of one colour each, so a screenshot tells which is shown.
+    WriteHalvesBmp(folder.Pictures() + "/a.bmp", 320, 240, Qt::red, Qt::red);
+    WriteHalvesBmp(folder.Pictures() + "/b.bmp", 320, 240, Qt::green, Qt::green);
+    const std::string ini = vxtest::ReadFile(folder.Path("vellora-dx.ini"));
+    const std::string audio = folder.Path("audio.raw");
+    Pane pane(Display());
+    char hex[32];
+    std::snprintf(hex, sizeof hex, "0x%lx", pane.id());
+    ShowProcess show = folder.Start(Display(), {"-root", "--window-id", hex},
+                                    {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", audio}});
+    // Both pictures seen in the pane: the show has moved its position on at least once.
+    bool sawRed = false;
+    bool sawGreen = false;
+    ASSERT_TRUE(vxtest::WaitUntil(
+        [&] {
+            QImage shot = Grab(Display(), pane.id());
+            if (shot.isNull()) return false;
+            QRgb middle = shot.pixel(Pane::kWidth / 2, Pane::kHeight / 2);
+            sawRed = sawRed || (qRed(middle) > 128 && qGreen(middle) < 64);
+            sawGreen = sawGreen || (qGreen(middle) > 128 && qRed(middle) < 64);
+            return sawRed && sawGreen;
+        },
+        std::chrono::seconds(15)))
+        << "the pane did not show both pictures (red " << sawRed << ", green " << sawGreen << ")";
+    EXPECT_FALSE(HasOpen(show.pid(), audio)) << "the pane opened the audio output";
+
+    kill(show.pid(), SIGTERM);
+    ASSERT_TRUE(show.EndsWithin(kEndDeadline)) << "SIGTERM did not end the pane's show";
+    EXPECT_EQ(vxtest::ReadFile(folder.Path("vellora-dx.ini")), ini) << "the INI file was written";
+    EXPECT_FALSE(std::filesystem::exists(audio)) << "the pane played music";
 }
 
 TEST_F(HackModeTest, SigtermInTheMiddleOfAWipeEndsTheShow) {
@@ -288,10 +337,7 @@ protected:
         chmod(dir_.path().c_str(), 0755);
         Prepare();
         std::filesystem::create_directories(dir_ / "home");
-        std::ofstream(dir_ / "home/.xscreensaver")
-            << "mode: one\nselected: 0\nfade: False\nunfade: False\nlock: False\n"
-               "splash: False\ntimeout: 60\nprograms: \"Vellora-DX\" "
-            << Program() << " -root \\n\n";
+        std::ofstream(dir_ / "home/.xscreensaver") << DotFile();
         if (getuid() == 0) Run({"chown", "-R", "65534:65534", dir_.path()});
         daemon_ = vxtest::Spawn(AsDaemonUser({"/usr/bin/xscreensaver", "-no-splash"}), Env());
     }
@@ -300,6 +346,12 @@ protected:
         daemon_.Wait();
     }
 
+    // The daemon's settings file.
+    virtual std::string DotFile() const {
+        return "mode: one\nselected: 0\nfade: False\nunfade: False\nlock: False\n"
+               "splash: False\ntimeout: 60\nprograms: \"Vellora-DX\" " +
+               Program() + " -root \\n\n";
+    }
     std::string Program() const { return dir_ / "vellora-dx"; }
     void Prepare() {
         std::filesystem::copy_file(VX_BINARY, Program());
@@ -312,9 +364,12 @@ protected:
                 "\nCHANGE_SECOND=60\nSOUND_MEDIA=1\nSOUND_FOLDER=" + (dir_ / "music") + "\n");
     }
     std::map<std::string, std::string> Env() const {
-        return {{"DISPLAY", server_.display()},    {"HOME", dir_ / "home"},
-                {"XDG_RUNTIME_DIR", dir_ / "run"}, {"QT_QPA_PLATFORM", "xcb"},
-                {"SDL_AUDIODRIVER", "disk"},       {"SDL_DISKAUDIOFILE", Audio()}};
+        // The program's folder first on the PATH, as an installed copy is.
+        return {
+            {"DISPLAY", server_.display()}, {"PATH", dir_.path() + ":/usr/local/bin:/usr/bin:/bin"},
+            {"HOME", dir_ / "home"},        {"XDG_RUNTIME_DIR", dir_ / "run"},
+            {"QT_QPA_PLATFORM", "xcb"},     {"SDL_AUDIODRIVER", "disk"},
+            {"SDL_DISKAUDIOFILE", Audio()}};
     }
     std::string Audio() const { return dir_ / "audio.raw"; }
     int Run(const std::vector<std::string>& argv) {
@@ -373,6 +428,49 @@ TEST_F(XScreenSaverTest, ShowsOnEveryMonitorWithOneMusicAndLeavesNothingBehind) 
     std::string ini = vxtest::ReadFile(dir_ / "vellora-dx.ini");
     EXPECT_NE(ini.find("PICTURE_FOLDER=" + (dir_ / "pictures") + "\n"), std::string::npos) << ini;
     EXPECT_NE(ini.find("READ_FILE_POS=0\n"), std::string::npos) << ini;
+}
+
+// The lines the README gives for ~/.xscreensaver, as a reader pastes them: the text between its
+// markers, without the indentation of the list item and the code block.
+std::string ReadmeLines() {
+    const std::string readme = vxtest::ReadFile(std::string(VX_SOURCE_DIR) + "/README.md");
+    const std::string begin = "<!-- xscreensaver-lines -->\n";
+    const size_t start = readme.find(begin);
+    const size_t end = readme.find("<!-- end-xscreensaver-lines -->");
+    if (start == std::string::npos || end == std::string::npos || end < start) return {};
+    std::istringstream block(readme.substr(start + begin.size(), end - start - begin.size()));
+    std::string lines;
+    for (std::string line; std::getline(block, line);) {
+        const size_t first = line.find_first_not_of(' ');
+        if (first != std::string::npos) lines += line.substr(first);
+        lines += "\n";
+    }
+    return lines;
+}
+
+// A user's file as the settings program leaves it (other display modes, another mode), with
+// the README's lines put at its end as the README says.
+class XScreenSaverReadmeTest : public XScreenSaverTest {
+protected:
+    std::string DotFile() const override {
+        return "fade: False\nunfade: False\nlock: False\nsplash: False\ntimeout: 60\n"
+               "mode: random\nselected: 1\n"
+               "programs:\t\t\t\t\t\t\t\t\\\n"
+               "  \"Nothing\"  no-such-hack -root\t\t\t\t\\n\\\n"
+               "  \"Nothing else\"  no-such-hack-either -root\t\t\\n\n"
+               "\n" +
+               ReadmeLines();
+    }
+};
+
+TEST_F(XScreenSaverReadmeTest, TheReadmesLinesAtTheEndOfTheFileRunTheShow) {
+    ASSERT_NE(ReadmeLines().find("programs:"), std::string::npos) << "no lines in the README";
+    ASSERT_TRUE(vxtest::WaitUntil([&] { return Command("-version") == 0; }));
+    ASSERT_EQ(Command("-activate"), 0);
+    EXPECT_TRUE(vxtest::WaitUntil([&] { return BothMonitorsShow(); }, std::chrono::seconds(10)))
+        << "the show did not appear; " << SaveForFailure(Grab(server_.display()), "readme") << "\n"
+        << DotFile();
+    EXPECT_FALSE(Shows().empty()) << "XScreenSaver did not run the program";
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <climits>
+#include <vector>
 
 #include "support/test_support.h"
 
@@ -43,17 +44,25 @@ bool Answers(const std::string& display) {
 
 }  // namespace
 
-Xvfb::Xvfb(const std::string& screen) {
+Xvfb::Xvfb(const std::string& screen, const XvfbOptions& options) {
     int fds[2];
     if (pipe(fds) != 0) return;
+    std::vector<std::string> args = {
+        "Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-nolisten", "tcp"};
+    // -noreset: without it the server resets whenever its last client leaves (the readiness
+    // check below is one), and a client connecting during the reset is refused.
+    if (!options.resetWhenIdle) args.push_back("-noreset");
+    if (!options.frameBufferDir.empty()) {
+        args.push_back("-fbdir");
+        args.push_back(options.frameBufferDir);
+    }
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
     pid_ = fork();
     if (pid_ == 0) {
         close(fds[0]);
-        std::string fd = std::to_string(fds[1]);
-        // -noreset: without it the server resets whenever its last client leaves (the readiness
-        // check below is one), and a client connecting during the reset is refused.
-        execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(),
-              "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
+        execv("/usr/bin/Xvfb", argv.data());
         _exit(127);
     }
     close(fds[1]);
@@ -65,7 +74,8 @@ Xvfb::Xvfb(const std::string& screen) {
     close(fds[0]);
     if (number.empty()) return;
     std::string name = ":" + number;
-    if (WaitUntil([&] { return Answers(name); }, std::chrono::seconds(20))) display_ = name;
+    if (options.resetWhenIdle || WaitUntil([&] { return Answers(name); }, std::chrono::seconds(20)))
+        display_ = name;
 }
 
 Xvfb::~Xvfb() {
