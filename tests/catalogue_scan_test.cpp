@@ -87,6 +87,21 @@ TEST_F(CatalogueScan, ATerminationSignalStopsTheSearch) {
     EXPECT_FALSE(platform::system::TakeTerminationRequest());
 }
 
+// A picture folder written by hand as "~/x" is the folder x of the home folder; the setting
+// itself keeps what was written.
+TEST_F(CatalogueScan, AFolderBelowTheTildeIsSearchedInTheHomeFolder) {
+    Touch("home/slides/a.jpg");
+    Touch("home/slides/sub/b.jpg");
+    vxtest::ScopedEnv home("HOME", (dir / "home").c_str());
+    UseFolder("~/slides", 1, 1);
+    ASSERT_EQ(BuildPictureList(), 1);
+    std::vector<std::string> found = PictureList();
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found,
+              (std::vector<std::string>{dir / "home/slides/a.jpg", dir / "home/slides/sub/b.jpg"}));
+    EXPECT_STREQ(GetVInfo()->szPictureFolder, "~/slides");
+}
+
 TEST_F(CatalogueScan, KindsOutsideTheTableGiveAnEmptyList) {
     Touch("a.jpg");
     Touch("b.bmp");

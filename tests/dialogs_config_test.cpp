@@ -17,10 +17,13 @@
 #include <string>
 #include <vector>
 
+#include "app/vellora.h"
+#include "core/vinfo.h"
 #include "dialogs/config_dialog.h"
 #include "dialogs/dialog_ids.h"
 #include "platform/dialog.h"
 #include "platform/system.h"
+#include "settings/settings.h"
 #include "settings/settings_table.h"
 #include "support/dialog_driver.h"
 #include "support/test_support.h"
@@ -412,6 +415,64 @@ TEST_F(ConfigDialogTest, OkWithoutIniWritesTheDefaultsInWritingOrder) {
     const std::vector<std::pair<std::string, std::string>> display = {{"SHARP", "1"},
                                                                       {"WIDE", "1"}};
     EXPECT_EQ(DisplayValues(Ini()), display) << Ini();
+}
+
+// Folders written by hand below "~" stay so in the file through the dialog's OK, and the show
+// that reads the file back searches them in the home folder.
+TEST_F(ConfigDialogTest, TildeFoldersStayAsWrittenAndAreSearchedInTheHomeFolder) {
+    vxtest::ScopedEnv home("HOME", (dir / "home").c_str());
+    vxtest::WriteFile(dir / "home/x/a.jpg", "");
+    WriteIni("[SYSTEM]\nPICTURE_FOLDER=~/x\nSOUND_FOLDER=~/music\nDISPLAY_FILE_KIND=1\n");
+    ModalScript script;
+    script.Then("ConfigDialog", [&](QWidget* dialog) {
+        ChooseTab(dialog, 2);
+        EXPECT_EQ(Named<QLineEdit>(dialog, Ctl(IDC_PICTURE_FOLDER))->text(), "~/x");
+        ClickButton(dialog, Ctl(IDOK));
+    });
+    Run(script);
+    const auto values = SystemValues(Ini());
+    const std::map<std::string, std::string> written(values.begin(), values.end());
+    EXPECT_EQ(written.at("PICTURE_FOLDER"), "~/x") << Ini();
+    EXPECT_EQ(written.at("SOUND_FOLDER"), "~/music") << Ini();
+
+    InitVInfo();
+    ReadIniFile();
+    EXPECT_EQ(BuildPictureList(), 1);
+    ASSERT_EQ(GetVInfo()->nPictureCount, 1);
+    EXPECT_EQ(std::string(GetVInfo()->lpPictureList[0]), dir / "home/x/a.jpg");
+    ReleaseVInfo();
+    InitVInfo();
+}
+
+// An installed copy keeps its settings in the user's configuration folder: that folder comes
+// with the first file written into it, so leaving the dialog without saving leaves nothing.
+TEST_F(ConfigDialogTest, InstalledCopyMakesItsSettingsFolderOnlyWhenOkWrites) {
+    std::string bindir = VX_INSTALLED_BINDIRS;
+    bindir.resize(bindir.find(':') == std::string::npos ? bindir.size() : bindir.find(':'));
+    const struct {
+        const char* how;
+        const char* button;
+        bool written;
+    } cases[] = {{"cancel", Ctl(IDCANCEL), false}, {"ok", Ctl(IDOK), true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        vxtest::TempDir config;
+        vxtest::ScopedEnv configHome("XDG_CONFIG_HOME", config.path().c_str());
+        // A name of its own, so the place is decided anew for this configuration folder.
+        const std::string program = std::string("vx-installed-") + c.how + std::to_string(getpid());
+        platform::system::OverrideExecutablePath(bindir + "/" + program);
+        ModalScript script;
+        script.Then("ConfigDialog", [&](QWidget* dialog) { ClickButton(dialog, c.button); });
+        Run(script);
+        platform::system::OverrideExecutablePath(dir / "vellora-dx");
+        const std::string folder = config / "vellora-dx";
+        struct stat st {};
+        EXPECT_EQ(stat(folder.c_str(), &st) == 0, c.written) << folder;
+        EXPECT_EQ(vxtest::FileExists(folder + "/" + program + ".ini"), c.written);
+        if (c.written) {
+            EXPECT_EQ(st.st_mode & 07777, 0700U);
+        }
+    }
 }
 
 // A settings file that cannot be written (here a read-only one) is left as it is, and OK says

@@ -1,10 +1,15 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -70,7 +75,7 @@ TEST(SingleInstance, SecondStartEndsAtOnceWithStatus0WhateverItsArguments) {
 TEST(SingleInstance, LockFallsBackFromTheRuntimeFolderToTheTemporaryFolderToTmp) {
     vxtest::TempDir dir;
     const std::string name = "vx-lock-test-" + std::to_string(getpid());
-    const std::string uid = std::to_string(getuid());
+    const std::string own = "vellora-dx-" + std::to_string(geteuid());
     const std::string missing = dir / "missing";
     struct Case {
         const char* what;
@@ -79,9 +84,9 @@ TEST(SingleInstance, LockFallsBackFromTheRuntimeFolderToTheTemporaryFolderToTmp)
         std::string lockFile;
     } cases[] = {
         {"runtime folder", dir.path(), "", dir / (name + ".lock")},
-        {"missing runtime folder", missing, dir.path(), dir / (name + "-" + uid + ".lock")},
-        {"relative runtime folder", "run", dir.path(), dir / (name + "-" + uid + ".lock")},
-        {"neither", "", missing, "/tmp/" + name + "-" + uid + ".lock"},
+        {"missing runtime folder", missing, dir.path(), dir / (own + "/" + name + ".lock")},
+        {"relative runtime folder", "run", dir.path(), dir / (own + "/" + name + ".lock")},
+        {"neither", "", missing, "/tmp/" + own + "/" + name + ".lock"},
     };
     const char* savedTmp = std::getenv("TMPDIR");
     const std::string tmpBefore = savedTmp != nullptr ? savedTmp : "";
@@ -102,6 +107,140 @@ TEST(SingleInstance, LockFallsBackFromTheRuntimeFolderToTheTemporaryFolderToTmp)
     } else {
         unsetenv("TMPDIR");
     }
+}
+
+// No runtime folder, and the temporary folder the test's own, for the life of the object.
+struct TemporaryFolderOnly {
+    explicit TemporaryFolderOnly(const std::string& tmp) : tmpdir("TMPDIR", tmp.c_str()) {}
+    vxtest::ScopedEnv runtime{"XDG_RUNTIME_DIR", nullptr};
+    vxtest::ScopedEnv tmpdir;
+};
+
+constexpr uid_t kNobody = 65534;
+
+// A process that holds an advisory lock on the file (made if missing, then given to `owner`)
+// until it is killed; -1 when it could not.
+pid_t HoldFileInChild(const std::string& path, uid_t owner) {
+    int ready[2];
+    if (pipe(ready) != 0) return -1;
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(ready[0]);
+        int fd = open(path.c_str(), O_RDWR | O_CREAT, 0666);
+        char answer = fd >= 0 && fchown(fd, owner, owner) == 0 && fchmod(fd, 0666) == 0 &&
+                              flock(fd, LOCK_EX | LOCK_NB) == 0
+                          ? 'y'
+                          : 'n';
+        if (write(ready[1], &answer, 1) != 1) _exit(2);
+        for (;;) pause();
+    }
+    close(ready[1]);
+    char answer = 'n';
+    if (read(ready[0], &answer, 1) != 1) answer = 'n';
+    close(ready[0]);
+    if (answer == 'y') return pid;
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    return -1;
+}
+
+// The private lock folder, and a lock file in it, that another user could have made or could
+// swap: each is refused with one line naming it, and the program goes on without a lock.
+TEST(SingleInstance, ForeignOrOpenLockPlacesAreRefusedWithOneLine) {
+    const std::string name = "vx-refusal-" + std::to_string(getpid());
+    const std::string own = "vellora-dx-" + std::to_string(geteuid());
+    struct Case {
+        const char* what;
+        bool needsRoot;
+        // Prepares the private folder in `tmp`; the path the line must name.
+        std::function<std::string(const std::string& tmp, pid_t& holder)> prepare;
+    } cases[] = {
+        {"the folder is a symbolic link", false,
+         [&](const std::string& tmp, pid_t&) {
+             vxtest::MakeDirs(tmp + "/elsewhere");
+             chmod((tmp + "/elsewhere").c_str(), 0700);
+             EXPECT_EQ(symlink("elsewhere", (tmp + "/" + own).c_str()), 0);
+             return tmp + "/" + own;
+         }},
+        {"the folder is another user's", true,
+         [&](const std::string& tmp, pid_t&) {
+             EXPECT_EQ(mkdir((tmp + "/" + own).c_str(), 0700), 0);
+             EXPECT_EQ(chown((tmp + "/" + own).c_str(), kNobody, kNobody), 0);
+             return tmp + "/" + own;
+         }},
+        {"the folder is open to everyone", false,
+         [&](const std::string& tmp, pid_t&) {
+             EXPECT_EQ(mkdir((tmp + "/" + own).c_str(), 0700), 0);
+             EXPECT_EQ(chmod((tmp + "/" + own).c_str(), 0777), 0);
+             return tmp + "/" + own;
+         }},
+        {"the lock file is another user's and held", true,
+         [&](const std::string& tmp, pid_t& holder) {
+             EXPECT_EQ(mkdir((tmp + "/" + own).c_str(), 0700), 0);
+             const std::string file = tmp + "/" + own + "/" + name + ".lock";
+             holder = HoldFileInChild(file, kNobody);
+             EXPECT_GT(holder, 0);
+             return file;
+         }},
+    };
+    for (const Case& c : cases) {
+        if (c.needsRoot && geteuid() != 0) continue;  // only root can give a file away
+        SCOPED_TRACE(c.what);
+        vxtest::TempDir tmp;
+        pid_t holder = -1;
+        const std::string refused = c.prepare(tmp.path(), holder);
+        TemporaryFolderOnly place(tmp.path());
+        platform::system::InstanceLock* lock = nullptr;
+        testing::internal::CaptureStderr();
+        platform::system::LockResult result =
+            platform::system::AcquireInstanceLock(name.c_str(), &lock);
+        const std::string errors = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(result, platform::system::LockResult::Unavailable);
+        EXPECT_EQ(lock, nullptr);
+        EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+        EXPECT_EQ(errors.rfind("vellora-dx: ", 0), 0U) << errors;
+        EXPECT_NE(errors.find(refused + " ("), std::string::npos) << errors;
+        if (holder > 0) {
+            kill(holder, SIGKILL);
+            waitpid(holder, nullptr, 0);
+        }
+        platform::system::ReleaseInstanceLock(lock);
+    }
+}
+
+// A lock taken to be removed (a daemon window's) leaves no file once released; the others stay
+// for the next run. The private folder is made as the user's own, closed to others.
+TEST(SingleInstance, OnlyLocksTakenToBeRemovedLeaveNoFile) {
+    vxtest::TempDir tmp;
+    TemporaryFolderOnly place(tmp.path());
+    const std::string folder = tmp / ("vellora-dx-" + std::to_string(geteuid()));
+    const struct {
+        const char* name;
+        platform::system::LockFile file;
+        bool stays;
+    } cases[] = {
+        {"Vellora-DX", platform::system::LockFile::Kept, true},
+        {"Vellora-DX-window-42", platform::system::LockFile::RemovedOnRelease, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::system::InstanceLock* lock = nullptr;
+        ASSERT_EQ(platform::system::AcquireInstanceLock(c.name, &lock, c.file),
+                  platform::system::LockResult::Taken);
+        const std::string path = folder + "/" + c.name + ".lock";
+        EXPECT_TRUE(vxtest::FileExists(path));
+        platform::system::ReleaseInstanceLock(lock);
+        EXPECT_EQ(vxtest::FileExists(path), c.stays);
+        // Taken again by a later run, removed or not.
+        ASSERT_EQ(platform::system::AcquireInstanceLock(c.name, &lock, c.file),
+                  platform::system::LockResult::Taken);
+        platform::system::ReleaseInstanceLock(lock);
+    }
+    struct stat st {};
+    ASSERT_EQ(lstat(folder.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(st.st_mode & 07777, 0700U);
+    EXPECT_EQ(st.st_uid, geteuid());
 }
 
 TEST(SingleInstance, UnknownCommandLineEndsWithStatus0) {

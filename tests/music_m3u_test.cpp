@@ -163,6 +163,21 @@ TEST_F(M3uPlayLists, RelativeMusicFolderResolvesFromTheCurrentFolder) {
               (std::vector<std::string>{dir / "music/a.wav", dir / "b.wav", "/abs/c.wav"}));
 }
 
+// "~/" names the home folder in the music folder and in a play list's entries alike.
+TEST_F(M3uPlayLists, TildeEntriesAndFolderAreInTheHomeFolder) {
+    vxtest::ScopedEnv home("HOME", dir.path().c_str());
+    vxtest::WriteFile(dir / "music/p.m3u", "~/songs/a.wav\nb.wav\n~\\songs\\c.wav\n");
+    std::snprintf(v->szSoundFolder, sizeof v->szSoundFolder, "%s", "~/music");
+    rec.failOpen = {""};
+    InitMCIInfo();
+    for (int i = 0; i < 3 && v->nPlaySoundFlag == 1; ++i) {
+        mci::FinishPlaying();
+        vxtest::PumpMessages();
+    }
+    EXPECT_EQ(Opened(), (std::vector<std::string>{dir / "songs/a.wav", dir / "music/b.wav",
+                                                  dir / "songs/c.wav"}));
+}
+
 // The reader's own rules, line by line, from a file holding exactly these bytes.
 TEST(PlayListLines, LineEndsAndTheEndOfListMark) {
     struct Case {

@@ -109,7 +109,8 @@ TEST(Profile, ReadOnlyFileAndUnwritableFolderAreLeftAlone) {
     chmod(ini.c_str(), 0444);
     EXPECT_FALSE(WriteString("SYSTEM", "A", "2", ini));
     EXPECT_EQ(ReadFile(ini), "[SYSTEM]\nA=1\n");
-    EXPECT_FALSE(WriteString("SYSTEM", "A", "2", dir / "no-such-folder/x.ini"));
+    // A missing folder is made by the write, but none can be made below a file.
+    EXPECT_FALSE(WriteString("SYSTEM", "A", "2", dir / "ro.ini/folder/x.ini"));
 }
 
 }  // namespace

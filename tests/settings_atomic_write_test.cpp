@@ -12,14 +12,14 @@
 
 namespace {
 
-// Writes positions as fast as it can until it is killed.
-pid_t StartWriter() {
+// Writes positions as fast as it can until it is killed: straight through the settings
+// writer, since the show's own position writes come at most once a second.
+pid_t StartWriter(const std::string& ini) {
     pid_t pid = fork();
     if (pid == 0) {
-        for (int n = 0;; ++n) {
-            GetVInfo()->nPicturePos = n;
-            WriteReadFilePos();
-        }
+        for (int n = 0;; ++n)
+            platform::profile::WriteString("SYSTEM", "READ_FILE_POS", std::to_string(n).c_str(),
+                                           ini);
     }
     return pid;
 }
@@ -34,7 +34,7 @@ TEST(AtomicWrite, KillingAWriterNeverLeavesABrokenSettingsFile) {
     const char* keys[] = {"CHANGE_SECOND", "PICTURE_FOLDER", "READ_FILE_POS", "SOUND_LOWER_FOLDER"};
 
     for (int round = 0; round < 25; ++round) {
-        pid_t writer = StartWriter();
+        pid_t writer = StartWriter(ini);
         ASSERT_GT(writer, 0);
         // Let it get some writes in (the position moves), then kill it wherever it is.
         int seen = platform::profile::GetInt("SYSTEM", "READ_FILE_POS", -1, ini);

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -327,26 +328,7 @@ TEST_F(Settings, IniSitsBesideTheExecutableNamedAfterIt) {
     EXPECT_EQ(std::string(szIni), other / "show.ini");
 }
 
-// Sets an environment variable (nullptr: unsets it) for the life of the object.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        Set(value);
-    }
-    ~ScopedEnv() { Set(old_ ? old_->c_str() : nullptr); }
-    void Set(const char* value) {
-        if (value != nullptr) {
-            setenv(name_, value, 1);
-        } else {
-            unsetenv(name_);
-        }
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
+using vxtest::ScopedEnv;
 
 // An installed copy keeps its INI in the user's configuration folder, named after the
 // executable, even where it could write beside itself (as root can in /usr/bin).
@@ -375,9 +357,19 @@ TEST_F(Settings, InstalledCopyKeepsItsIniInTheUserConfigFolder) {
             char szIni[MAX_PATH_BUFFER];
             GetIniFileName(szIni, sizeof szIni);
             EXPECT_EQ(std::string(szIni), c.ini);
-            // The folder is made, so that the first save can create the file in it.
-            struct stat folder;
-            EXPECT_EQ(stat(c.ini.substr(0, c.ini.rfind('/')).c_str(), &folder), 0);
+            // A show's run that has no position to write leaves no folder behind; the first
+            // write makes it, private to the user.
+            const std::string folder = c.ini.substr(0, c.ini.rfind('/'));
+            ReadIniFile();
+            FlushReadFilePos();
+            struct stat st;
+            EXPECT_NE(stat(folder.c_str(), &st), 0) << folder;
+            EXPECT_EQ(WriteIniFile(), 1);
+            ASSERT_EQ(stat(folder.c_str(), &st), 0) << folder;
+            EXPECT_EQ(st.st_mode & 07777, 0700U);
+            EXPECT_TRUE(vxtest::FileExists(c.ini));
+            std::filesystem::remove_all(home / ".config");
+            std::filesystem::remove_all(config);
         }
     }
 }

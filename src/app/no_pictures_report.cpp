@@ -42,7 +42,8 @@ std::string OtherPictures(const VINFO* lpVInfo, const char* const* lpUsed) {
 
 void ReportNoPictures(const char* const* lpUsedExtensions) {
     const VINFO* lpVInfo = GetVInfo();
-    const char* lpszFolder = lpVInfo->szPictureFolder;
+    const std::string folder = platform::files::ExpandHome(lpVInfo->szPictureFolder);
+    const char* lpszFolder = folder.c_str();
     std::string text;
     if (lpszFolder[0] == '\0') {
         text = "画像フォルダが設定されていません (vellora-dx /c で設定できます)";

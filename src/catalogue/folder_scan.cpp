@@ -163,7 +163,8 @@ void WalkFolder(Walk& walk) {
 
 void RunWalk(Walk& walk, const char* lpszFolder) {
     walk.path.reserve(MAX_PATH_BUFFER);
-    walk.path.assign(lpszFolder);
+    // The setting keeps "~/" as the user wrote it; the walk needs the folder it stands for.
+    walk.path.assign(platform::files::ExpandHome(lpszFolder));
     if (walk.path.size() > static_cast<size_t>(MAX_PATH_BUFFER - 1)) return;
     if (!walk.path.empty() && walk.path.back() == '/') walk.path.pop_back();
     WalkFolder(walk);

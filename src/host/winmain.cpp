@@ -35,8 +35,8 @@ namespace {
 constexpr const char* kProductName = "Vellora-DX";
 constexpr const char* kWindowError = "Window 生成エラー";
 constexpr const char* kNoLockText =
-    "二重起動防止のロックファイルを作成できないため、ロックなしで動作します "
-    "($XDG_RUNTIME_DIR, $TMPDIR, /tmp)";
+    "二重起動防止のロックファイルを作成または使用できないため、ロックなしで動作します "
+    "($XDG_RUNTIME_DIR, $TMPDIR/vellora-dx-<uid>, /tmp/vellora-dx-<uid>)";
 constexpr const char* kNoDisplayText = "ディスプレイに接続できません: ";
 
 int g_module;                   // stands for the module instance; only its identity matters
@@ -88,8 +88,13 @@ int StartPreview(unsigned long hParent, HWND* lphWnd) {
 // holds it.
 int TakeInstanceLock(unsigned long hHackWindow) {
     std::string name = kProductName;
-    if (hHackWindow != 0) name += "-window-" + std::to_string(hHackWindow);
-    switch (platform::system::AcquireInstanceLock(name.c_str(), &GetVInfo()->hMutex)) {
+    // A daemon's windows come and go with each activation: their locks leave no file behind.
+    platform::system::LockFile file = platform::system::LockFile::Kept;
+    if (hHackWindow != 0) {
+        name += "-window-" + std::to_string(hHackWindow);
+        file = platform::system::LockFile::RemovedOnRelease;
+    }
+    switch (platform::system::AcquireInstanceLock(name.c_str(), &GetVInfo()->hMutex, file)) {
         case platform::system::LockResult::Taken:
             return 1;
         case platform::system::LockResult::HeldElsewhere:

@@ -65,7 +65,7 @@ void StoreEntry(VINFO* lpVInfo, const std::string& path) {
 // The music folder as an absolute path without a trailing separator: a relative one is taken
 // from the current folder, as the search of plain music files takes it.
 std::string AbsoluteSoundFolder(const char* lpszFolder) {
-    std::string folder = lpszFolder;
+    std::string folder = platform::files::ExpandHome(lpszFolder);
     if (folder.empty() || folder[0] != '/') {
         char szCurrent[MAX_PATH_BUFFER];
         if (getcwd(szCurrent, sizeof szCurrent) != nullptr) {
@@ -79,6 +79,7 @@ std::string AbsoluteSoundFolder(const char* lpszFolder) {
 
 void ResolveEntry(VINFO* lpVInfo, std::string entry) {
     BackslashesToSlashes(entry);
+    entry = platform::files::ExpandHome(entry);
     if (entry[0] == '/') {
         DebugTrace("GetPlayM3USoundFileName(絶対パス) / PathIsRelative()=> %s", entry.c_str());
         StoreEntry(lpVInfo, entry);

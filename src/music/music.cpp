@@ -10,6 +10,7 @@
 #include "core/services.h"
 #include "core/vinfo.h"
 #include "music/m3u.h"
+#include "platform/files.h"
 #include "platform/mci.h"
 #include "platform/system.h"
 
@@ -84,7 +85,7 @@ void StartCd() {
     const char* lpszTrace = "InitMCIInfo : %s";
     const char* lpszErr = "InitMCIInfo : ERR => %s";
     std::snprintf(szCommand, sizeof szCommand, "open %s type cdaudio alias %s",
-                  lpVInfo->szSoundFolder, MCI_ALIAS);
+                  platform::files::ExpandHome(lpVInfo->szSoundFolder).c_str(), MCI_ALIAS);
     if (!SendCdCommand(szCommand, lpszTrace, lpszErr)) {
         platform::system::ReportProblem("音楽CDを開けません: " +
                                         std::string(lpVInfo->szSoundFolder));
@@ -117,7 +118,7 @@ void PlayNextCdTrack() {
     std::snprintf(szCommand, sizeof szCommand, "close %s", MCI_ALIAS);
     if (!SendCdCommand(szCommand, lpszTrace, lpszErr)) return;
     std::snprintf(szCommand, sizeof szCommand, "open %s type cdaudio alias %s",
-                  lpVInfo->szSoundFolder, MCI_ALIAS);
+                  platform::files::ExpandHome(lpVInfo->szSoundFolder).c_str(), MCI_ALIAS);
     if (!SendCdCommand(szCommand, lpszTrace, lpszErr)) return;
     std::snprintf(szCommand, sizeof szCommand, "set %s time format tmsf", MCI_ALIAS);
     if (!SendCdCommand(szCommand, lpszTrace, lpszErr)) return;

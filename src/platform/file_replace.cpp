@@ -115,6 +115,15 @@ bool WriteAll(int fd, const std::string& data) {
     return true;
 }
 
+// Makes the folder and its missing parents. Private (0700), as folders made in the user's
+// configuration folder ought to be: the settings name the user's own folders.
+void MakeMissingFolders(const std::string& folder) {
+    for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
+        ::mkdir(folder.substr(0, slash).c_str(), 0700);
+        if (slash == std::string::npos) break;
+    }
+}
+
 void SyncFolder(const std::string& folder) {
     int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir < 0) return;
@@ -224,6 +233,7 @@ bool ReplaceAtomically(const std::string& path, const std::string& data) {
     if (end.kind == LinkEnd::Kind::Found && !S_ISREG(end.st.st_mode)) return false;
     if (end.kind != LinkEnd::Kind::Found && end.kind != LinkEnd::Kind::Missing) return false;
     const std::string& target = end.path;
+    if (end.kind == LinkEnd::Kind::Missing) MakeMissingFolders(FolderOf(target));
     RemoveStaleTemporaries(target);
     std::string pattern = target + kTemporarySuffix;
     std::vector<char> name(pattern.begin(), pattern.end());

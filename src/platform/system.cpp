@@ -1,7 +1,5 @@
 #include "platform/system.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 #include <QDesktopServices>
@@ -14,23 +12,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 #include <mutex>
 #include <vector>
 
 #include "platform/dialog_widget.h"
+#include "platform/files.h"
 #include "platform/qt_app.h"
 
 namespace platform::system {
 
-struct InstanceLock {
-    int fd = -1;
-};
-
 namespace {
-// One lock a name, in static storage, so a handle forgotten by a record that is re-initialised
-// (the settings dialog does so) leaks nothing.
-std::map<std::string, InstanceLock> g_instanceLocks;
 std::string g_exeOverride;
 std::function<int(const BoxRequest&)> g_answerer;
 std::function<bool(const std::string&)> g_urlOpener;
@@ -38,7 +29,7 @@ std::function<bool(const std::string&)> g_urlOpener;
 // The folder itself when it exists, else its nearest existing parent, else the home folder.
 QString ExistingStart(const std::string& start) {
     if (start.empty()) return QDir::homePath();
-    QFileInfo info(QString::fromUtf8(start));
+    QFileInfo info(QString::fromUtf8(files::ExpandHome(start)));
     QDir folder(info.isDir() ? info.absoluteFilePath() : info.absolutePath());
     while (!folder.exists()) {
         if (!folder.cdUp()) return QDir::homePath();
@@ -71,44 +62,6 @@ std::string ExecutablePath() {
 
 void OverrideExecutablePath(const std::string& path) {
     g_exeOverride = path;
-}
-
-std::vector<std::string> InstanceLockPaths(const char* name) {
-    std::vector<std::string> paths;
-    const std::string uid = std::to_string(getuid());
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime != nullptr && runtime[0] == '/')
-        paths.push_back(std::string(runtime) + "/" + name + ".lock");
-    const char* tmp = std::getenv("TMPDIR");
-    if (tmp != nullptr && tmp[0] == '/')
-        paths.push_back(std::string(tmp) + "/" + name + "-" + uid + ".lock");
-    paths.push_back(std::string("/tmp/") + name + "-" + uid + ".lock");
-    return paths;
-}
-
-LockResult AcquireInstanceLock(const char* name, InstanceLock** lock) {
-    *lock = nullptr;
-    InstanceLock& slot = g_instanceLocks[name];
-    if (slot.fd >= 0) return LockResult::HeldElsewhere;  // this process holds it
-    for (const std::string& path : InstanceLockPaths(name)) {
-        int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-        if (fd < 0) continue;  // a missing or read-only folder: the next one
-        if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-            ::close(fd);
-            return LockResult::HeldElsewhere;
-        }
-        slot.fd = fd;
-        *lock = &slot;
-        return LockResult::Taken;
-    }
-    return LockResult::Unavailable;
-}
-
-void ReleaseInstanceLock(InstanceLock* lock) {
-    if (lock == nullptr || lock->fd < 0) return;
-    flock(lock->fd, LOCK_UN);
-    ::close(lock->fd);
-    lock->fd = -1;
 }
 
 int MessageBox(Window* /*owner*/, const char* text, const char* caption, BoxStyle style) {

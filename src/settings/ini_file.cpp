@@ -1,4 +1,3 @@
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -53,13 +52,6 @@ std::string ConfigFolder() {
     return std::string(home != nullptr ? home : "/tmp").append("/.config/vellora-dx");
 }
 
-void MakeFolders(const std::string& path) {
-    for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
-        mkdir(path.substr(0, slash).c_str(), 0755);
-        if (slash == std::string::npos) break;
-    }
-}
-
 // True when the folder is one of the binary folders an install puts the program in (this
 // build's prefix and the Debian package's, a colon-separated list compiled in).
 bool IsInstalledBinaryFolder(const std::string& folder) {
@@ -84,10 +76,10 @@ std::string IniPathFor(const std::string& exePath) {
     size_t dot = name.rfind('.');
     if (dot != std::string::npos && dot > 0) name.resize(dot);
     if (folder.empty()) folder.assign(1, '/');
-    if (IsInstalledBinaryFolder(folder) || access(folder.c_str(), W_OK) != 0) {
+    // The configuration folder is made by the first write into it, so a run that writes
+    // nothing (a cancelled dialog) leaves no empty folder behind.
+    if (IsInstalledBinaryFolder(folder) || access(folder.c_str(), W_OK) != 0)
         folder = ConfigFolder();
-        MakeFolders(folder);
-    }
     cachedExe = exePath;
     cachedIni.assign(folder == "/" ? "" : folder).append("/").append(name).append(".ini");
     return cachedIni;

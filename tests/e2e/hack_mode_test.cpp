@@ -194,6 +194,44 @@ TEST_F(HackModeTest, SettingsPreviewPaneShowsPicturesWithoutMusicAndWritesNothin
     EXPECT_FALSE(std::filesystem::exists(audio)) << "the pane played music";
 }
 
+// A daemon starts a show for a new window at each activation and stops it with SIGTERM; without
+// a runtime folder the lock files go to the user's private folder, and the windows' locks leave
+// nothing behind there: only the music lock (and a global lock) stay.
+TEST_F(HackModeTest, ManyActivationsLeaveOnlyTheLastingLocks) {
+    ShowFolder folder;
+    Prepare(folder);
+    vxtest::TempDir tmp;
+    for (int activation = 0; activation < 20; ++activation) {
+        SCOPED_TRACE("activation " + std::to_string(activation));
+        Pane pane(Display());
+        const std::map<std::string, std::string> env = {
+            {"XDG_RUNTIME_DIR", ""},
+            {"TMPDIR", tmp.path()},
+            {"XSCREENSAVER_WINDOW", std::to_string(pane.id())}};
+        ShowProcess show = folder.Start(Display(), {"-root"}, env);
+        ASSERT_TRUE(Drawn(pane.id()));
+        kill(show.pid(), SIGTERM);
+        ASSERT_TRUE(show.EndsWithin(kEndDeadline));
+        EXPECT_EQ(show.ExitStatus(), 1);
+    }
+    const std::string locks = tmp / ("vellora-dx-" + std::to_string(geteuid()));
+    std::vector<std::string> left;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(locks, error))
+        left.push_back(entry.path().filename().string());
+    ASSERT_FALSE(error) << locks << ": " << error.message();
+    std::sort(left.begin(), left.end());
+    for (const std::string& name : left)
+        EXPECT_TRUE(name == "Vellora-DX-music.lock" || name == "Vellora-DX.lock") << name;
+    EXPECT_LE(left.size(), 2U);
+    struct stat st {};
+    ASSERT_EQ(lstat(locks.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0700U);
+    // No lock file beside the private folder (other libraries may keep their own files there).
+    for (const auto& entry : std::filesystem::directory_iterator(tmp.path()))
+        EXPECT_NE(entry.path().filename().string().rfind("Vellora-DX", 0), 0U) << entry.path();
+}
+
 TEST_F(HackModeTest, SigtermInTheMiddleOfAWipeEndsTheShow) {
     ShowFolder folder;
     // The wipe brings a 640-column picture in one column a turn: seconds long.

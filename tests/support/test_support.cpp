@@ -118,6 +118,23 @@ void Child::Kill(int signal) {
     if (pid > 0) kill(pid, signal);
 }
 
+ScopedEnv::ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    Set(value);
+}
+
+ScopedEnv::~ScopedEnv() {
+    Set(old_ ? old_->c_str() : nullptr);
+}
+
+void ScopedEnv::Set(const char* value) {
+    if (value != nullptr) {
+        setenv(name_, value, 1);
+    } else {
+        unsetenv(name_);
+    }
+}
+
 IniPlace::IniPlace(const std::string& folder) : ini_(folder + "/vellora-dx.ini") {
     platform::system::OverrideExecutablePath(folder + "/vellora-dx");
 }

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,20 @@ struct Child {
 };
 Child Spawn(const std::vector<std::string>& argv,
             const std::map<std::string, std::string>& env = {});
+
+// Sets an environment variable (nullptr: unsets it) for the life of the object.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value);
+    ~ScopedEnv();
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+    void Set(const char* value);
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
 
 // Points the settings at `folder/vellora-dx.ini` for the life of the object.
 class IniPlace {

@@ -1,4 +1,4 @@
-// Files: whole-file reading and directory enumeration.
+// Files: whole-file reading, directory enumeration and the home folder in typed paths.
 #pragma once
 
 #include <sys/types.h>
@@ -18,6 +18,11 @@ int OpenRegularFile(const std::string& path);
 
 // The same as a stdio stream opened for reading ("r"), or nullptr.
 FILE* OpenRegularFileStream(const std::string& path);
+
+// A path the user wrote by hand (a folder setting, a play-list entry) as meant: "~" alone or
+// "~/" at the start stands for $HOME. Anything else ("~user/" too), or any path while $HOME is
+// unset or empty, is returned as it is.
+std::string ExpandHome(const std::string& path);
 
 // An open folder listing.
 struct Directory;

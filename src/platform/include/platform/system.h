@@ -17,22 +17,32 @@ namespace platform::system {
 std::string ExecutablePath();
 void OverrideExecutablePath(const std::string& path);  // empty: the real path again
 
-// The single-instance lock: an advisory lock on a file in the first of these folders where it
-// can be made: $XDG_RUNTIME_DIR ("<name>.lock"), the temporary folder $TMPDIR, /tmp (those two
-// with the user id in the name, "<name>-<uid>.lock"). The system frees it when the process
-// ends, however it ends. Locks of different names are independent.
+// The single-instance lock: an advisory lock on the file "<name>.lock" in the first of these
+// folders where it can be made: $XDG_RUNTIME_DIR, else the private folder "vellora-dx-<uid>"
+// (mode 0700, made when missing) in the temporary folder $TMPDIR, else in /tmp. The system frees
+// it when the process ends, however it ends. Locks of different names are independent.
+// A private folder that is a symbolic link, not a folder, another user's or open to others, and
+// a lock file that is a link or another user's, are refused: one ReportProblem line names it
+// and why, and the lock is Unavailable.
 struct InstanceLock;
 
 enum class LockResult {
     Taken,          // *lock holds it
     HeldElsewhere,  // another process holds it
-    Unavailable,    // no lock file could be made in any of the folders
+    Unavailable,    // no lock file could be made, or the one found was refused
+};
+
+enum class LockFile {
+    Kept,              // the file stays for the next run
+    RemovedOnRelease,  // a lock of passing names (one a daemon's window): removed on release
 };
 
 // Takes the lock into *lock (nullptr unless Taken).
-LockResult AcquireInstanceLock(const char* name, InstanceLock** lock);
+LockResult AcquireInstanceLock(const char* name, InstanceLock** lock,
+                               LockFile file = LockFile::Kept);
 
-// Frees the lock; nullptr is ignored.
+// Frees the lock (removing its file first when it was taken as RemovedOnRelease); nullptr is
+// ignored.
 void ReleaseInstanceLock(InstanceLock* lock);
 
 // The lock file paths for a name, in the order they are tried.
