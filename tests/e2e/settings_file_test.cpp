@@ -198,9 +198,9 @@ TEST_P(UnsavableSettingsTest, OkLeavesTheFileByteForByteAndSaysSo) {
     ASSERT_EQ(lstat(ini.c_str(), &st), 0);
     EXPECT_EQ(S_ISLNK(st.st_mode), c.plantedLink);
     EXPECT_EQ(MessageLines(err), (std::vector<std::string>{
-                                 RefusalLine(ini, c.why),
-                                 "vellora-dx: 設定ファイルに書き込めません: " + ini,
-                             }));
+                                     RefusalLine(ini, c.why),
+                                     "vellora-dx: 設定ファイルに書き込めません: " + ini,
+                                 }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, UnsavableSettingsTest, ::testing::ValuesIn(kUnsavable),
