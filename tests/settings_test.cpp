@@ -368,6 +368,8 @@ TEST_F(Settings, InstalledCopyKeepsItsIniInTheUserConfigFolder) {
             ASSERT_EQ(stat(folder.c_str(), &st), 0) << folder;
             EXPECT_EQ(st.st_mode & 07777, 0700U);
             EXPECT_TRUE(vxtest::FileExists(c.ini));
+            ReleaseVInfo();  // the caption font each read makes
+            InitVInfo();
             std::filesystem::remove_all(home / ".config");
             std::filesystem::remove_all(config);
         }

@@ -366,6 +366,9 @@ TEST_F(SlideshowTest, ThePictureOnShowIsPlacedAnewWhenTheFrameChanges) {
     UseMusic();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        // Each case starts a show of its own, which makes its music list again.
+        CloseMCI();
+        ReleaseMusicList();
         window::SetFrame(hWnd, window::Frame{});
         lpVInfo->nScrnWidth = 640;
         lpVInfo->nScrnHeight = 480;

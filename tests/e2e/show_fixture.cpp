@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <QPainter>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -128,6 +129,10 @@ ShowProcess ShowFolder::Start(const std::string& display, const std::vector<std:
                                                     {"QT_QPA_PLATFORM", "xcb"},
                                                     {"SDL_AUDIODRIVER", "dummy"},
                                                     {"XDG_RUNTIME_DIR", dir_ / "run"}};
+    // In the sanitizer build the leak checker would add its list of suppressions to standard
+    // error, which the tests read as the program's own.
+    if (const char* lsan = std::getenv("LSAN_OPTIONS"); lsan != nullptr && lsan[0] != '\0')
+        variables["LSAN_OPTIONS"] = std::string(lsan) + ":print_suppressions=0";
     for (const auto& [name, value] : env) variables[name] = value;
     return ShowProcess(vxtest::Spawn(argv, variables).pid);
 }
