@@ -84,6 +84,31 @@ TEST(RunMode, PreviewParentReadings) {
 }
 
 // Without a display -root finds no root window; with $XSCREENSAVER_WINDOW it needs none.
+// Runs the hack-mode parser on the arguments (after the program's name) with
+// $XSCREENSAVER_WINDOW set to `variable` (nullptr: unset); its answer, the window and the pane.
+struct HackParse {
+    int bHack;
+    unsigned long window;
+    int bPane;
+};
+HackParse ParseHackLine(const std::vector<std::string>& args, const char* variable) {
+    if (variable != nullptr) {
+        setenv("XSCREENSAVER_WINDOW", variable, 1);
+    } else {
+        unsetenv("XSCREENSAVER_WINDOW");
+    }
+    std::vector<std::string> all{"vellora-dx"};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    HackParse parse{0, 99, 99};
+    parse.bHack =
+        GetHackWindow(static_cast<int>(all.size()), argv.data(), &parse.window, &parse.bPane);
+    unsetenv("XSCREENSAVER_WINDOW");
+    return parse;
+}
+
 TEST(RunMode, HackModeCommandLines) {
     struct Case {
         std::vector<std::string> args;
@@ -103,24 +128,12 @@ TEST(RunMode, HackModeCommandLines) {
         {{"-r"}, "0x2a", 0},
         {{"-rooted"}, "0x2a", 0},
     };
-    for (Case& c : cases) {
-        if (c.variable != nullptr) {
-            setenv("XSCREENSAVER_WINDOW", c.variable, 1);
-        } else {
-            unsetenv("XSCREENSAVER_WINDOW");
-        }
-        std::vector<std::string> all{"vellora-dx"};
-        all.insert(all.end(), c.args.begin(), c.args.end());
-        std::vector<char*> argv;
-        for (std::string& a : all) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        unsigned long window = 99;
-        int bHack = GetHackWindow(static_cast<int>(all.size()), argv.data(), &window);
+    for (const Case& c : cases) {
+        HackParse parse = ParseHackLine(c.args, c.variable);
         std::string shown = c.args.empty() ? "(none)" : c.args[0];
-        EXPECT_EQ(bHack, c.window != 0 ? 1 : 0) << shown;
-        EXPECT_EQ(window, c.window) << shown;
+        EXPECT_EQ(parse.bHack, c.window != 0 ? 1 : 0) << shown;
+        EXPECT_EQ(parse.window, c.window) << shown;
     }
-    unsetenv("XSCREENSAVER_WINDOW");
 }
 
 // A settings program runs its preview pane as `-root --window-id ID`: a window on the command
@@ -145,28 +158,15 @@ TEST(RunMode, ExplicitWindowIdIsAPreviewPaneAnywhereOnTheLine) {
         {{}, "0x2a", 42, 0},
         {{"-root"}, nullptr, root, 0},
     };
-    for (Case& c : cases) {
-        if (c.variable != nullptr) {
-            setenv("XSCREENSAVER_WINDOW", c.variable, 1);
-        } else {
-            unsetenv("XSCREENSAVER_WINDOW");
-        }
-        std::vector<std::string> all{"vellora-dx"};
-        all.insert(all.end(), c.args.begin(), c.args.end());
-        std::vector<char*> argv;
-        for (std::string& a : all) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        unsigned long window = 99;
-        int bPane = 99;
-        int bHack = GetHackWindow(static_cast<int>(all.size()), argv.data(), &window, &bPane);
+    for (const Case& c : cases) {
+        HackParse parse = ParseHackLine(c.args, c.variable);
         std::string shown;
         for (const std::string& a : c.args) shown += a + " ";
         shown += c.variable != nullptr ? std::string("XSCREENSAVER_WINDOW=") + c.variable : "";
-        EXPECT_EQ(bHack, c.window != 0 ? 1 : 0) << shown;
-        EXPECT_EQ(window, c.window) << shown;
-        EXPECT_EQ(bPane, c.pane) << shown;
+        EXPECT_EQ(parse.bHack, c.window != 0 ? 1 : 0) << shown;
+        EXPECT_EQ(parse.window, c.window) << shown;
+        EXPECT_EQ(parse.bPane, c.pane) << shown;
     }
-    unsetenv("XSCREENSAVER_WINDOW");
 }
 
 TEST(RunMode, SmallPreviewIsBelow200BothWays) {
