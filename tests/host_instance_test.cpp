@@ -18,19 +18,15 @@
 
 namespace {
 
-// A process that holds the instance lock until it is killed.
-pid_t HoldLockInChild(const std::string& runtimeDir) {
+// A child process that runs `take` and, when it answers true, stays until it is killed (holding
+// what it took); its process id, or -1 (and no child) when it answered false.
+pid_t HoldInChild(const std::function<bool()>& take) {
     int ready[2];
     if (pipe(ready) != 0) return -1;
     pid_t pid = fork();
     if (pid == 0) {
         close(ready[0]);
-        setenv("XDG_RUNTIME_DIR", runtimeDir.c_str(), 1);
-        platform::system::InstanceLock* lock = nullptr;
-        char answer = platform::system::AcquireInstanceLock("Vellora-DX", &lock) ==
-                              platform::system::LockResult::Taken
-                          ? 'y'
-                          : 'n';
+        char answer = take() ? 'y' : 'n';
         if (write(ready[1], &answer, 1) != 1) _exit(2);
         for (;;) pause();
     }
@@ -38,7 +34,20 @@ pid_t HoldLockInChild(const std::string& runtimeDir) {
     char answer = 'n';
     if (read(ready[0], &answer, 1) != 1) answer = 'n';
     close(ready[0]);
-    return answer == 'y' ? pid : -1;
+    if (answer == 'y') return pid;
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    return -1;
+}
+
+// A process that holds the instance lock until it is killed.
+pid_t HoldLockInChild(const std::string& runtimeDir) {
+    return HoldInChild([&] {
+        setenv("XDG_RUNTIME_DIR", runtimeDir.c_str(), 1);
+        platform::system::InstanceLock* lock = nullptr;
+        return platform::system::AcquireInstanceLock("Vellora-DX", &lock) ==
+               platform::system::LockResult::Taken;
+    });
 }
 
 TEST(SingleInstance, SecondStartEndsAtOnceWithStatus0WhateverItsArguments) {
@@ -121,27 +130,11 @@ constexpr uid_t kNobody = 65534;
 // A process that holds an advisory lock on the file (made if missing, then given to `owner`)
 // until it is killed; -1 when it could not.
 pid_t HoldFileInChild(const std::string& path, uid_t owner) {
-    int ready[2];
-    if (pipe(ready) != 0) return -1;
-    pid_t pid = fork();
-    if (pid == 0) {
-        close(ready[0]);
+    return HoldInChild([&] {
         int fd = open(path.c_str(), O_RDWR | O_CREAT, 0666);
-        char answer = fd >= 0 && fchown(fd, owner, owner) == 0 && fchmod(fd, 0666) == 0 &&
-                              flock(fd, LOCK_EX | LOCK_NB) == 0
-                          ? 'y'
-                          : 'n';
-        if (write(ready[1], &answer, 1) != 1) _exit(2);
-        for (;;) pause();
-    }
-    close(ready[1]);
-    char answer = 'n';
-    if (read(ready[0], &answer, 1) != 1) answer = 'n';
-    close(ready[0]);
-    if (answer == 'y') return pid;
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-    return -1;
+        return fd >= 0 && fchown(fd, owner, owner) == 0 && fchmod(fd, 0666) == 0 &&
+               flock(fd, LOCK_EX | LOCK_NB) == 0;
+    });
 }
 
 // The private lock folder, and a lock file in it, that another user could have made or could
