@@ -1,7 +1,8 @@
 // Music benchmarks: the time from InitMCIInfo to the first audible sample for a WAV, a MIDI
-// file, an MP3 and a CD image, and the main-thread time of handling one completion notice
-// (closing the finished piece and starting the next one, which delays the next frame).
-// Run with SDL_AUDIODRIVER=dummy: the dummy driver pulls samples at the real-time pace.
+// file, an MP3, an OGG Vorbis, a FLAC, an Opus file and a CD image, and the main-thread time of
+// handling one completion notice (closing the finished piece and starting the next one, which
+// delays the next frame). Run with SDL_AUDIODRIVER=dummy: the dummy driver pulls samples at the
+// real-time pace.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -31,7 +32,8 @@ void MakeFixtures(const fs::path& root) {
     for (const char* name : {"a", "b"}) {
         vxtest::WriteToneWav((root / "wav" / name).string() + ".wav", 5.0);
         vxtest::WriteOneNoteMidi((root / "mid" / name).string() + ".mid", 5.0);
-        vxtest::WriteToneMp3((root / "mp3" / name).string() + ".mp3", 5.0);
+        for (const char* kind : {"mp3", "ogg", "flac", "opus"})
+            vxtest::WriteToneEncoded((root / kind / name).string() + "." + kind, 5.0);
     }
     vxtest::WriteCdImage((root / "cd").string(), {375, 375});
 }
@@ -124,7 +126,9 @@ void Register() {
         const char* name;
         int media;
         const char* sub;
-    } sources[] = {{"WAV", 1, "wav"}, {"MIDI", 4, "mid"}, {"MP3", 6, "mp3"}, {"CD image", 9, ""}};
+    } sources[] = {{"WAV", 1, "wav"},  {"MIDI", 4, "mid"},   {"MP3", 6, "mp3"},
+                   {"OGG", 10, "ogg"}, {"FLAC", 10, "flac"}, {"Opus", 10, "opus"},
+                   {"CD image", 9, ""}};
     for (const Source& s : sources) {
         benchmark::RegisterBenchmark((std::string("InitToFirstSound/") + s.name).c_str(),
                                      FirstSound, s.media, s.sub)

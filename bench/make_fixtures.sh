@@ -8,7 +8,8 @@
 #   large-first/                           a 6000x4000 JPEG first, then a 1920x1080 one
 #   photos/                                24 MP photos alternating with their negatives
 #   vga/                                   one 640x480 BMP (the wipe)
-#   music/                                 what bench_music plays
+#   music/                                 what bench_music plays: WAV, MIDI, MP3, OGG, FLAC, Opus
+#                                          and a CD image
 set -euo pipefail
 cd "$(dirname "$0")/.."
 fixtures=build/bench-fixtures

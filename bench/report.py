@@ -48,6 +48,9 @@ ROWS = [
     ("music_wav", "Music start to first sample, WAV", "—"),
     ("music_midi", "Music start to first sample, MIDI", "—"),
     ("music_mp3", "Music start to first sample, MP3", "—"),
+    ("music_ogg", "Music start to first sample, OGG Vorbis", "—"),
+    ("music_flac", "Music start to first sample, FLAC", "—"),
+    ("music_opus", "Music start to first sample, Opus", "—"),
     ("music_cd", "Music start to first sample, CD image", "—"),
 ]
 

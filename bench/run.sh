@@ -35,6 +35,9 @@ from_json position_write "Position write vs plain overwrite" "$results/bench_set
 from_json music_wav "Music start to first sample, WAV" "$results/bench_music.json" InitToFirstSound/WAV
 from_json music_midi "Music start to first sample, MIDI" "$results/bench_music.json" InitToFirstSound/MIDI
 from_json music_mp3 "Music start to first sample, MP3" "$results/bench_music.json" InitToFirstSound/MP3
+from_json music_ogg "Music start to first sample, OGG Vorbis" "$results/bench_music.json" InitToFirstSound/OGG
+from_json music_flac "Music start to first sample, FLAC" "$results/bench_music.json" InitToFirstSound/FLAC
+from_json music_opus "Music start to first sample, Opus" "$results/bench_music.json" InitToFirstSound/Opus
 from_json music_cd "Music start to first sample, CD image" "$results/bench_music.json" "InitToFirstSound/CD image"
 
 for script in bench/run_*.sh; do

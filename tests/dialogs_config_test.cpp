@@ -232,7 +232,7 @@ TEST_F(ConfigDialogTest, ListsHoldTheirItemsInOrder) {
         {Ctl(IDC_EFFECT), {"スライド", "ワイプ イン(→)"}},
         {Ctl(IDC_SOUND_MEDIA),
          {"演奏しない", "WAVE", "WAVE/MID", "WAVE/MP3", "MID", "MID/MP3", "MP3", "WAVE/MID/MP3",
-          "M3U", "音楽CD"}},
+          "M3U", "音楽CD", "すべての音楽ファイル (WAVE・MIDI・MP3・OGG・FLAC・Opus)"}},
         {Ctl(IDC_SOUND_ORDER), {"名前順", "ランダム"}},
     };
     ModalScript script;
@@ -286,6 +286,10 @@ const ListRule kListRules[] = {
     {"direct_outside_then_chosen", "DISPLAY_FILE_KIND", "9", Ctl(IDC_DISPLAY_FILE_KIND), "", "GIF",
      "2"},
     {"direct_listed", "SOUND_MEDIA", "8", Ctl(IDC_SOUND_MEDIA), "M3U", nullptr, "8"},
+    {"all_music_read", "SOUND_MEDIA", "10", Ctl(IDC_SOUND_MEDIA),
+     "すべての音楽ファイル (WAVE・MIDI・MP3・OGG・FLAC・Opus)", nullptr, "10"},
+    {"all_music_chosen", "SOUND_MEDIA", "0", Ctl(IDC_SOUND_MEDIA), "演奏しない",
+     "すべての音楽ファイル (WAVE・MIDI・MP3・OGG・FLAC・Opus)", "10"},
     {"pose_second", "POSE_SECOND", "0", Ctl(IDC_POSE_SECOND), "なし", "５秒", "5"},
 };
 

@@ -128,7 +128,7 @@ TEST_F(MusicDevice, QuotesInsideAQuotedPathAreDoubled) {
 
 TEST_F(MusicDevice, EachKindPlaysToItsEndWithOneSuccessNotice) {
     vxtest::WriteOneNoteMidi(dir / "c.mid");
-    ASSERT_TRUE(vxtest::WriteToneMp3(dir / "d.mp3"));
+    ASSERT_TRUE(vxtest::WriteToneEncoded(dir / "d.mp3"));
     // The kind comes from the content, not the name.
     vxtest::WriteToneWav(dir / "wave-named.mid");
     for (const char* name : {"a.wav", "c.mid", "d.mp3", "wave-named.mid"}) {
@@ -190,7 +190,7 @@ void UseDiskDriver(const std::string& out) {
 
 TEST_F(MusicDevice, DiskDriverReceivesTheSamplesOfEachKind) {
     vxtest::WriteOneNoteMidi(dir / "c.mid");
-    ASSERT_TRUE(vxtest::WriteToneMp3(dir / "d.mp3"));
+    ASSERT_TRUE(vxtest::WriteToneEncoded(dir / "d.mp3"));
     for (const char* name : {"a.wav", "c.mid", "d.mp3"}) {
         g_notices.clear();
         std::string out = dir / (std::string(name) + ".raw");

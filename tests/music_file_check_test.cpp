@@ -35,6 +35,11 @@ protected:
         vxtest::WriteOneNoteMidi(dir / "note.mid");
         wav = vxtest::ReadFile(dir / "tone.wav");
         midi = vxtest::ReadFile(dir / "note.mid");
+        for (const char* name : {"tone.ogg", "tone.opus", "tone.flac"})
+            ASSERT_TRUE(vxtest::WriteToneEncoded(dir / name)) << name;
+        ogg = vxtest::ReadFile(dir / "tone.ogg");
+        opus = vxtest::ReadFile(dir / "tone.opus");
+        flac = vxtest::ReadFile(dir / "tone.flac");
     }
     uint32_t Open(const std::string& path) {
         std::string command = "open \"" + path + "\" alias piece";
@@ -45,7 +50,15 @@ protected:
 
     std::string wav;
     std::string midi;
+    std::string ogg;
+    std::string opus;
+    std::string flac;
 };
+
+// Where an Ogg stream's first packet starts: after the first page's header and lacing values.
+size_t FirstPacket(const std::string& ogg) {
+    return 27 + static_cast<unsigned char>(ogg[26]);
+}
 
 TEST_F(MusicFiles, HeadersTheDecoderWouldTrustAreRefused) {
     std::string id3 = std::string("ID3\x03\x00\x00", 6) + std::string("\x00\x00\x02\x00", 4);
@@ -64,6 +77,20 @@ TEST_F(MusicFiles, HeadersTheDecoderWouldTrustAreRefused) {
         {"MIDI with division 0", "a.mid", midi, mci::MCIERR_INVALID_FILE},
         {"MIDI track past the end", "a.mid", midi, mci::MCIERR_INVALID_FILE},
         {"MP3 tag past the end", "a.mp3", id3 + std::string(100, '\0'), mci::MCIERR_INVALID_FILE},
+        {"good OGG Vorbis", "a.ogg", ogg, 0},
+        {"OGG without its identification header", "a.ogg", ogg, mci::MCIERR_INVALID_FILE},
+        {"OGG Vorbis with 0 channels", "a.ogg", ogg, mci::MCIERR_INVALID_FILE},
+        {"OGG cut off in its first page", "a.ogg", ogg.substr(0, 40), mci::MCIERR_INVALID_FILE},
+        {"good Opus", "a.opus", opus, 0},
+        {"Opus without its identification header", "a.opus", opus, mci::MCIERR_INVALID_FILE},
+        {"Opus cut off in its first page", "a.opus", opus.substr(0, 40), mci::MCIERR_INVALID_FILE},
+        {"good FLAC", "a.flac", flac, 0},
+        {"FLAC after a whole ID3v2 tag", "a.flac",
+         id3.substr(0, 6) + std::string(3, '\0') + '\x0A' + std::string(10, '\0') + flac, 0},
+        {"FLAC without fLaC", "a.flac", flac, mci::MCIERR_INVALID_FILE},
+        {"FLAC without STREAMINFO first", "a.flac", flac, mci::MCIERR_INVALID_FILE},
+        {"FLAC whose first block runs past the end", "a.flac", flac, mci::MCIERR_INVALID_FILE},
+        {"FLAC cut off in STREAMINFO", "a.flac", flac.substr(0, 40), mci::MCIERR_INVALID_FILE},
     };
     Patch(cases[1].bytes, 22, 0, 2);
     Patch(cases[2].bytes, 24, 0, 4);
@@ -71,6 +98,12 @@ TEST_F(MusicFiles, HeadersTheDecoderWouldTrustAreRefused) {
     Patch(cases[4].bytes, 40, static_cast<uint32_t>(wav.size()), 4);
     Patch(cases[6].bytes, 12, 0, 2, true);
     Patch(cases[7].bytes, 18, static_cast<uint32_t>(midi.size()), 4, true);
+    cases[10].bytes[FirstPacket(ogg) + 1] = 'x';  // "\x01xorbis"
+    cases[11].bytes[FirstPacket(ogg) + 11] = '\0';
+    cases[14].bytes[FirstPacket(opus) + 4] = 'x';  // "Opusxead"
+    cases[18].bytes[3] = 'X';
+    Patch(cases[19].bytes, 4, 4, 1);  // a comment block where STREAMINFO belongs
+    Patch(cases[20].bytes, 5, static_cast<uint32_t>(flac.size()), 3, true);
     for (const Case& c : cases) {
         std::string path = dir / c.file;
         vxtest::WriteFile(path, c.bytes);
@@ -80,7 +113,7 @@ TEST_F(MusicFiles, HeadersTheDecoderWouldTrustAreRefused) {
 
 TEST_F(MusicFiles, Mp3WithAWholeTagStillOpens) {
     std::string mp3 = dir / "tone.mp3";
-    ASSERT_TRUE(vxtest::WriteToneMp3(mp3));
+    ASSERT_TRUE(vxtest::WriteToneEncoded(mp3));
     std::string tag = std::string("ID3\x03\x00\x00", 6) + std::string("\x00\x00\x00\x0A", 4) +
                       std::string(10, '\0');
     vxtest::WriteFile(dir / "tagged.mp3", tag + vxtest::ReadFile(mp3));

@@ -61,7 +61,9 @@ TEST_F(MusicPlayback, FilesSendTheirCommandsAndWrap) {
 }
 
 TEST_F(MusicPlayback, KindsOfEachSourceInTheirOrder) {
-    for (const char* name : {"a.mid", "b.wav", "c.mp3", "d.m3u"}) vxtest::WriteFile(P(name), "x");
+    for (const char* name : {"a.mid", "b.wav", "c.mp3", "d.m3u", "e.ogg", "f.oga", "g.flac",
+                             "h.opus", "i.midi", "j.m3u8"})
+        vxtest::WriteFile(P(name), "x");
     struct Case {
         int media;
         std::vector<std::string> names;  // the list in name order
@@ -73,6 +75,7 @@ TEST_F(MusicPlayback, KindsOfEachSourceInTheirOrder) {
         {5, {"a.mid", "c.mp3"}},
         {6, {"c.mp3"}},
         {7, {"a.mid", "b.wav", "c.mp3"}},
+        {10, {"a.mid", "b.wav", "c.mp3", "e.ogg", "f.oga", "g.flac", "h.opus", "i.midi"}},
     };
     for (const Case& c : cases) {
         rec.commands.clear();
@@ -82,6 +85,33 @@ TEST_F(MusicPlayback, KindsOfEachSourceInTheirOrder) {
         for (const std::string& name : c.names) expected.push_back(P(name));
         expected.push_back(P(c.names[0]));
         EXPECT_EQ(Opened(), expected) << "SOUND_MEDIA " << c.media;
+        ReleaseVInfo();
+        v->nSoundPos = 0;
+        v->nPlaySoundFlag = 0;
+    }
+}
+
+// Every kind of music under the cap: the passes take WAVE, MIDI and MP3 before today's kinds,
+// and the list that is kept plays in name order.
+TEST_F(MusicPlayback, AllMusicPassesTakeTheOlderKindsFirstUnderTheCap) {
+    for (const char* name : {"a.flac", "b.opus", "c.ogg", "d.mp3", "e.midi", "f.wav", "g.mid"})
+        vxtest::WriteFile(P(name), "x");
+    struct Case {
+        int maxFiles;
+        std::vector<std::string> names;
+    } cases[] = {
+        {3, {"e.midi", "f.wav", "g.mid"}},
+        {5, {"c.ogg", "d.mp3", "e.midi", "f.wav", "g.mid"}},
+    };
+    for (const Case& c : cases) {
+        rec.commands.clear();
+        v->nSoundMedia = SOUND_MEDIA_ALL_MUSIC;
+        v->nMaxSearchFileNum = c.maxFiles;
+        Run(static_cast<int>(c.names.size()));
+        std::vector<std::string> expected;
+        for (const std::string& name : c.names) expected.push_back(P(name));
+        expected.push_back(P(c.names[0]));
+        EXPECT_EQ(Opened(), expected) << "cap " << c.maxFiles;
         ReleaseVInfo();
         v->nSoundPos = 0;
         v->nPlaySoundFlag = 0;
@@ -100,7 +130,7 @@ TEST_F(MusicPlayback, NothingToPlaySendsNothing) {
         {"WAVE over a folder of MIDI files", 1, dir.path(), 0},
         {"missing folder", 7, dir / "nowhere", 0},
         {"empty folder text", 7, "", 0},
-        {"unknown SOUND_MEDIA", 10, dir.path(), 0},
+        {"unknown SOUND_MEDIA", 11, dir.path(), 0},
         {"the show is ending", 4, dir.path(), 1},
     };
     for (const Case& c : cases) {

@@ -41,7 +41,7 @@ TEST_F(MusicReal, FolderOfEachKindPlaysInNameOrderAndSounds) {
     std::string music = dir / "music";
     vxtest::WriteToneWav(music + "/b.wav");
     vxtest::WriteOneNoteMidi(music + "/a.mid");
-    ASSERT_TRUE(vxtest::WriteToneMp3(music + "/c.mp3"));
+    ASSERT_TRUE(vxtest::WriteToneEncoded(music + "/c.mp3"));
     SetFolder(music);
     v->nSoundMedia = 7;
     InitMCIInfo();
@@ -58,6 +58,77 @@ TEST_F(MusicReal, FolderOfEachKindPlaysInNameOrderAndSounds) {
     CloseMCI();
     mci::Shutdown();
     EXPECT_TRUE(vxtest::HasSound(out));
+}
+
+// Every kind the show searches, alone in the folder, plays to its end through the mixer and
+// reaches the audio output.
+TEST_F(MusicReal, EachKindOfMusicSounds) {
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIODELAY", "1", 1);
+    for (const char* name :
+         {"a.wav", "a.mid", "a.midi", "a.mp3", "a.ogg", "a.oga", "a.flac", "a.opus"}) {
+        SCOPED_TRACE(name);
+        vxtest::TempDir music;
+        const std::string piece = music / name;
+        if (piece.ends_with(".wav"))
+            vxtest::WriteToneWav(piece);
+        else if (piece.ends_with(".mid") || piece.ends_with(".midi"))
+            vxtest::WriteOneNoteMidi(piece);
+        else
+            ASSERT_TRUE(vxtest::WriteToneEncoded(piece));
+        const std::string out = music / "samples.raw";
+        setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
+        mci::Shutdown();
+        SetFolder(music.path());
+        v->nSoundMedia = SOUND_MEDIA_ALL_MUSIC;
+        vxtest::MusicNotices().clear();
+        InitMCIInfo();
+        ASSERT_EQ(v->nPlaySoundFlag, 1);
+        ASSERT_TRUE(vxtest::WaitForMusicNotices(1));
+        EXPECT_EQ(vxtest::MusicNotices(), std::vector<uintptr_t>{mci::MCI_NOTIFY_SUCCESSFUL});
+        CloseMCI();
+        vxtest::PumpMessages();  // the stopped piece's notice
+        mci::Shutdown();
+        EXPECT_TRUE(vxtest::HasSound(out));
+        ReleaseVInfo();
+    }
+}
+
+// A cut-off file of any kind after a good piece ends the music quietly, or plays what it holds:
+// cut in its headers it fails to open; cut in its sound, a FLAC or Opus file plays to the cut
+// and the music goes on, and an OGG Vorbis file, which the decoder cannot seek in, fails to
+// start.
+TEST_F(MusicReal, CutOffFilesOfEachKindEndQuietly) {
+    struct Case {
+        const char* name;
+        bool inHeaders;  // else cut in half
+        size_t notices;  // successes before the state is read
+        int flag;
+    } cases[] = {
+        {"b.ogg", true, 1, -2},  {"b.opus", true, 1, -2}, {"b.flac", true, 1, -2},
+        {"b.ogg", false, 1, -3}, {"b.opus", false, 2, 1}, {"b.flac", false, 2, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (c.inHeaders ? " cut in its headers" : " cut in half"));
+        vxtest::TempDir music;
+        vxtest::WriteToneWav(music / "a.wav");
+        ASSERT_TRUE(vxtest::WriteToneEncoded(music / c.name, 3.0));
+        std::string bytes = vxtest::ReadFile(music / c.name);
+        vxtest::WriteFile(music / c.name, bytes.substr(0, c.inHeaders ? 40 : bytes.size() / 2));
+        SetFolder(music.path());
+        v->nSoundMedia = SOUND_MEDIA_ALL_MUSIC;
+        v->nSoundPos = 0;
+        vxtest::MusicNotices().clear();
+        InitMCIInfo();
+        ASSERT_EQ(v->nPlaySoundFlag, 1);
+        ASSERT_TRUE(vxtest::WaitForMusicNotices(c.notices));
+        EXPECT_EQ(v->nPlaySoundFlag, c.flag);
+        EXPECT_EQ(vxtest::MusicNotices(),
+                  std::vector<uintptr_t>(c.notices, mci::MCI_NOTIFY_SUCCESSFUL));
+        CloseMCI();
+        vxtest::PumpMessages();
+        ReleaseVInfo();
+    }
 }
 
 TEST_F(MusicReal, SecondPieceThatFailsToOpenEndsTheMusic) {

@@ -42,7 +42,7 @@ enum Effect : int {  // nEffect: how a picture comes in
     EFFECT_PLAIN = 0,
     EFFECT_WIPE = 1,  // a wipe from left to right
 };
-enum SoundMedia : int {  // nSoundMedia: 1 to 7 are music files of the folder
+enum SoundMedia : int {  // nSoundMedia: 1 to 7 and 10 are music files of the folder
     SOUND_MEDIA_NONE = 0,
     SOUND_MEDIA_WAV = 1,
     SOUND_MEDIA_WAV_MID = 2,
@@ -53,6 +53,7 @@ enum SoundMedia : int {  // nSoundMedia: 1 to 7 are music files of the folder
     SOUND_MEDIA_WAV_MID_MP3 = 7,
     SOUND_MEDIA_M3U = 8,
     SOUND_MEDIA_CD = 9,
+    SOUND_MEDIA_ALL_MUSIC = 10,  // every kind the mixer plays, newest last
 };
 enum SoundOrder : int {  // nSoundOrder
     SOUND_ORDER_NAME = 0,

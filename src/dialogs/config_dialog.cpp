@@ -61,11 +61,17 @@ constexpr ListItem kMaxSearchItems[] = {
 constexpr ListItem kPrintFileNameItems[] = {{"表示しない", 0}, {"左上に表示", 1}};
 constexpr ListItem kEffectItems[] = {{"スライド", EFFECT_PLAIN}, {"ワイプ イン(→)", EFFECT_WIPE}};
 constexpr ListItem kSoundMediaItems[] = {
-    {"演奏しない", SOUND_MEDIA_NONE},  {"WAVE", SOUND_MEDIA_WAV},
-    {"WAVE/MID", SOUND_MEDIA_WAV_MID}, {"WAVE/MP3", SOUND_MEDIA_WAV_MP3},
-    {"MID", SOUND_MEDIA_MID},          {"MID/MP3", SOUND_MEDIA_MID_MP3},
-    {"MP3", SOUND_MEDIA_MP3},          {"WAVE/MID/MP3", SOUND_MEDIA_WAV_MID_MP3},
-    {"M3U", SOUND_MEDIA_M3U},          {"音楽CD", SOUND_MEDIA_CD}};
+    {"演奏しない", SOUND_MEDIA_NONE},
+    {"WAVE", SOUND_MEDIA_WAV},
+    {"WAVE/MID", SOUND_MEDIA_WAV_MID},
+    {"WAVE/MP3", SOUND_MEDIA_WAV_MP3},
+    {"MID", SOUND_MEDIA_MID},
+    {"MID/MP3", SOUND_MEDIA_MID_MP3},
+    {"MP3", SOUND_MEDIA_MP3},
+    {"WAVE/MID/MP3", SOUND_MEDIA_WAV_MID_MP3},
+    {"M3U", SOUND_MEDIA_M3U},
+    {"音楽CD", SOUND_MEDIA_CD},
+    {"すべての音楽ファイル (WAVE・MIDI・MP3・OGG・FLAC・Opus)", SOUND_MEDIA_ALL_MUSIC}};
 constexpr ListItem kSoundOrderItems[] = {{"名前順", SOUND_ORDER_NAME},
                                          {"ランダム", SOUND_ORDER_RANDOM}};
 

@@ -27,7 +27,7 @@ constexpr uint32_t kPreviewSearchLimitMs = 1000;
 // The file kinds each SOUND_MEDIA value searches, in search order, null-terminated.
 struct SoundKinds {
     int nMedia;
-    const char* lpszExt[4];
+    const char* lpszExt[9];
 };
 constexpr SoundKinds kSoundKinds[] = {
     {SOUND_MEDIA_WAV, {"wav"}},
@@ -37,7 +37,8 @@ constexpr SoundKinds kSoundKinds[] = {
     {SOUND_MEDIA_MID_MP3, {"mp3", "mid"}},
     {SOUND_MEDIA_MP3, {"mp3"}},
     {SOUND_MEDIA_WAV_MID_MP3, {"mp3", "mid", "wav"}},
-    {SOUND_MEDIA_M3U, {"m3u"}},
+    {SOUND_MEDIA_M3U, {"m3u", "m3u8"}},
+    {SOUND_MEDIA_ALL_MUSIC, {"wav", "mid", "midi", "mp3", "ogg", "oga", "flac", "opus"}},
 };
 
 const SoundKinds* FindKinds(int nMedia) {

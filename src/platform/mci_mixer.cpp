@@ -1,7 +1,7 @@
 #include <fcntl.h>
 // The file back end and the one audio output: SDL2_mixer plays WAV, MIDI (TiMidity with the
-// freepats sound set) and MP3 as "music", and the CD back end streams its samples through the
-// same music slot, so exactly one piece sounds at a time.
+// freepats sound set), MP3, OGG Vorbis, FLAC and Opus as "music", and the CD back end streams its
+// samples through the same music slot, so exactly one piece sounds at a time.
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <sys/stat.h>
@@ -101,7 +101,7 @@ bool OpenDevice() {
     QuietStderr quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     ChooseMidiEngine();
-    Mix_Init(MIX_INIT_MID | MIX_INIT_MP3);
+    Mix_Init(MIX_INIT_MID | MIX_INIT_MP3 | MIX_INIT_OGG | MIX_INIT_FLAC | MIX_INIT_OPUS);
     if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 2048) != 0) {
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -194,6 +194,12 @@ Mix_MusicType MixerKind(SoundKind kind) {
             return MUS_MID;
         case SoundKind::kMp3:
             return MUS_MP3;
+        case SoundKind::kOggVorbis:
+            return MUS_OGG;
+        case SoundKind::kOpus:
+            return MUS_OPUS;
+        case SoundKind::kFlac:
+            return MUS_FLAC;
         case SoundKind::kNone:
             break;
     }
@@ -208,7 +214,9 @@ public:
         Mix_FreeMusic(music_);
     }
     uint32_t Play(int, int, EndedFn onEnded) override {
-        if (!mixer::Start(music_, this, std::move(onEnded))) return MCIERR_HARDWARE;
+        // The output is open by now, so a piece that will not start is the piece's fault: a
+        // cut-off OGG Vorbis file, say, which the decoder cannot rewind.
+        if (!mixer::Start(music_, this, std::move(onEnded))) return MCIERR_INVALID_FILE;
         return 0;
     }
     void Stop() override { mixer::Halt(this); }
@@ -224,9 +232,7 @@ uint32_t OpenMixerFile(const std::string& path, std::unique_ptr<Device>& device)
     // show in its open or its first read.
     int fd = files::OpenRegularFile(path);
     if (fd < 0) return MCIERR_FILE_NOT_FOUND;
-    unsigned char head[16] = {};
-    ssize_t n = ::pread(fd, head, sizeof head, 0);
-    SoundKind kind = DetectSoundKind(head, n > 0 ? static_cast<size_t>(n) : 0);
+    SoundKind kind = DetectSoundKind(fd);
     // MCI picks the device from the content; a header the decoder would take on trust is
     // checked first, as a file that is not whole.
     if (kind == SoundKind::kNone || !SoundFileSound(fd, kind)) {

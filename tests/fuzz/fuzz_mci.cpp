@@ -1,12 +1,31 @@
 // The MCI command interpreter over any command text, one command a line, with the recorder
-// behind it so no real device opens.
+// behind it so no real device opens; then the same bytes as a music file, through the checks a
+// file passes before the mixer sees it.
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <string>
 
 #include "fuzz_support.h"
 #include "platform/mci.h"
 #include "platform/messages.h"
+#include "platform/sound_check.h"
 
 namespace mci = platform::mci;
+
+namespace {
+
+void CheckAsMusicFile(const uint8_t* data, size_t size) {
+    int fd = memfd_create("music", MFD_CLOEXEC);
+    if (fd < 0) return;
+    if (::write(fd, data, size) == static_cast<ssize_t>(size)) {
+        mci::SoundKind kind = mci::DetectSoundKind(fd);
+        if (kind != mci::SoundKind::kNone) mci::SoundFileSound(fd, kind);
+    }
+    ::close(fd);
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static mci::Recorder recorder;
@@ -30,5 +49,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     mci::InstallRecorder(nullptr);
     // Notices of "play ... notify" wait in the queue; nobody takes them here.
     platform::messages::Clear();
+    CheckAsMusicFile(data, size);
     return 0;
 }
