@@ -416,8 +416,8 @@ TEST_F(ConfigDialogTest, OkWithoutIniWritesTheDefaultsInWritingOrder) {
         {"SOUND_LOWER_FOLDER", "0"},
     };
     EXPECT_EQ(SystemValues(Ini()), defaults) << Ini();
-    const std::vector<std::pair<std::string, std::string>> display = {{"SHARP", "1"},
-                                                                      {"WIDE", "1"}};
+    const std::vector<std::pair<std::string, std::string>> display = {
+        {"SHARP", "1"}, {"WIDE", "1"}, {"MORE_KINDS", "1"}};
     EXPECT_EQ(DisplayValues(Ini()), display) << Ini();
 }
 
@@ -506,6 +506,9 @@ struct DisplayCase {
     bool clickWide;
     const char* sharpSaved;
     const char* wideSaved;
+    bool moreOpens = true;
+    bool clickMore = false;
+    const char* moreSaved = "1";
 };
 void PrintTo(const DisplayCase& c, std::ostream* os) {
     *os << c.name;
@@ -517,6 +520,9 @@ const DisplayCase kDisplayCases[] = {
     {"both_off_sharp_toggled", "SHARP=0\nWIDE=0\n", false, false, true, false, "1", "0"},
     {"no_section_wide_toggled", nullptr, true, true, false, true, "1", "0"},
     {"junk_reads_on_and_saves_one", "SHARP=yes\nWIDE=7\n", true, true, false, false, "1", "1"},
+    {"more_kinds_off_toggled", "SHARP=1\nWIDE=1\nMORE_KINDS=0\n", true, true, false, false, "1",
+     "1", false, true, "1"},
+    {"more_kinds_switched_off", nullptr, true, true, false, false, "1", "1", true, true, "0"},
 };
 
 class DisplayPageTest : public ConfigDialogTest,
@@ -535,10 +541,14 @@ TEST_P(DisplayPageTest, OpensFromTheFileAndOkWritesTheDisplaySection) {
         auto* wide = Named<QCheckBox>(dialog, Ctl(IDC_WIDE));
         EXPECT_EQ(sharp->text().toStdString(), "画面の解像度で描画する(高画質)");
         EXPECT_EQ(wide->text().toStdString(), "ワイド画面では横幅いっぱいの表示領域を使う");
+        auto* more = Named<QCheckBox>(dialog, Ctl(IDC_MORE_KINDS));
+        EXPECT_EQ(more->text().toStdString(), "PNG・WebP・TIFF・HEIC・AVIF の画像も表示する");
         EXPECT_EQ(sharp->isChecked(), c.sharpOpens);
         EXPECT_EQ(wide->isChecked(), c.wideOpens);
+        EXPECT_EQ(more->isChecked(), c.moreOpens);
         if (c.clickSharp) vxtest::Click(sharp);
         if (c.clickWide) vxtest::Click(wide);
+        if (c.clickMore) vxtest::Click(more);
         EXPECT_EQ(sharp->isChecked(), c.sharpOpens != c.clickSharp);
         EXPECT_EQ(wide->isChecked(), c.wideOpens != c.clickWide);
         ClickButton(dialog, Ctl(IDOK));
@@ -546,8 +556,8 @@ TEST_P(DisplayPageTest, OpensFromTheFileAndOkWritesTheDisplaySection) {
     Run(script);
 
     const std::string ini = Ini();
-    const std::vector<std::pair<std::string, std::string>> display = {{"SHARP", c.sharpSaved},
-                                                                      {"WIDE", c.wideSaved}};
+    const std::vector<std::pair<std::string, std::string>> display = {
+        {"SHARP", c.sharpSaved}, {"WIDE", c.wideSaved}, {"MORE_KINDS", c.moreSaved}};
     EXPECT_EQ(DisplayValues(ini), display) << ini;
     // SYSTEM holds its 17 keys (and the foreign line it had), no switch among them.
     std::vector<std::pair<std::string, std::string>> system = SystemValues(ini);
@@ -724,7 +734,7 @@ TEST_P(RootWarningTest, AsksBeforeSearchingBelowARoot) {
     }
     if (c.written) {
         EXPECT_EQ(SystemValues(Ini()).size(), 17u) << Ini();
-        EXPECT_EQ(DisplayValues(Ini()).size(), 2u) << Ini();
+        EXPECT_EQ(DisplayValues(Ini()).size(), 3u) << Ini();
     } else {
         EXPECT_EQ(Ini(), original);
     }

@@ -143,12 +143,13 @@ TEST_F(Settings, WriteDisplaySettingsWritesBothSwitchesAndNothingElse) {
         int wide;
         const char* after;
     } cases[] = {
-        {"new file", nullptr, 0, 1, "[DISPLAY]\nSHARP=0\nWIDE=1\n"},
+        {"new file", nullptr, 0, 1, "[DISPLAY]\nSHARP=0\nWIDE=1\nMORE_KINDS=1\n"},
         {"after the other sections", "[SYSTEM]\nEFFECT=1\n[FONT]\nLF_FACENAME=X\n", 1, 0,
-         "[SYSTEM]\nEFFECT=1\n[FONT]\nLF_FACENAME=X\n[DISPLAY]\nSHARP=1\nWIDE=0\n"},
+         "[SYSTEM]\nEFFECT=1\n[FONT]\nLF_FACENAME=X\n[DISPLAY]\nSHARP=1\nWIDE=0\nMORE_KINDS=1\n"},
         {"values replaced in place, foreign lines kept",
          "; mine\r\n[DISPLAY]\r\nWIDE=yes\r\nOTHER=3\r\n\r\n[SYSTEM]\r\nEFFECT=1\r\n", 0, 0,
-         "; mine\r\n[DISPLAY]\r\nWIDE=0\r\nOTHER=3\r\nSHARP=0\r\n\r\n[SYSTEM]\r\nEFFECT=1\r\n"},
+         "; mine\r\n[DISPLAY]\r\nWIDE=0\r\nOTHER=3\r\nSHARP=0\r\nMORE_KINDS=1\r\n\r\n"
+         "[SYSTEM]\r\nEFFECT=1\r\n"},
     };
     for (const Case& c : cases) {
         if (c.before != nullptr) {
@@ -158,6 +159,7 @@ TEST_F(Settings, WriteDisplaySettingsWritesBothSwitchesAndNothingElse) {
         }
         v().bSharp = c.sharp;
         v().bWide = c.wide;
+        v().bMoreKinds = 1;
         WriteDisplaySettings();
         EXPECT_EQ(ReadFile(place.ini()), c.after) << c.name;
     }

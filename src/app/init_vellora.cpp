@@ -1,4 +1,5 @@
 #include <cstdint>
+#include <vector>
 
 #include "app/no_pictures_report.h"
 #include "app/vellora.h"
@@ -6,37 +7,59 @@
 #include "catalogue/file_search.h"
 #include "catalogue/folder_scan.h"
 #include "core/vinfo.h"
+#include "platform/picture.h"
 
 namespace {
 
-// The extensions each DISPLAY_FILE_KIND searches, in search order; one full walk each.
-constexpr const char* kKindExtensions[][6] = {
-    {"bmp", "dib", nullptr},                        // 0 BMP(DIB)
-    {"jpg", "jpeg", nullptr},                       // 1 JPG
-    {"gif", nullptr},                               // 2 GIF
-    {"jpg", "jpeg", "bmp", "dib", nullptr},         // 3 BMP(DIB)/JPG
-    {"bmp", "dib", "gif", nullptr},                 // 4 BMP(DIB)/GIF
-    {"jpg", "jpeg", "gif", nullptr},                // 5 JPG/GIF
-    {"jpg", "jpeg", "bmp", "dib", "gif", nullptr},  // 6 all picture formats
+using platform::picture::Format;
+
+// The kinds each DISPLAY_FILE_KIND searches, in search order; one full walk per extension.
+constexpr Format kKindFormats[][4] = {
+    {Format::kBmp},                               // 0 BMP(DIB)
+    {Format::kJpeg},                              // 1 JPG
+    {Format::kGif},                               // 2 GIF
+    {Format::kJpeg, Format::kBmp},                // 3 BMP(DIB)/JPG
+    {Format::kBmp, Format::kGif},                 // 4 BMP(DIB)/GIF
+    {Format::kJpeg, Format::kGif},                // 5 JPG/GIF
+    {Format::kJpeg, Format::kBmp, Format::kGif},  // 6 all picture formats
 };
-static_assert(sizeof kKindExtensions / sizeof kKindExtensions[0] == DISPLAY_FILE_KIND_ALL + 1);
-constexpr int kKindCount = sizeof kKindExtensions / sizeof kKindExtensions[0];
-const char* const kNoExtensions[] = {nullptr};
+constexpr int kKindFormatCounts[] = {1, 1, 1, 2, 2, 2, 3};
+static_assert(sizeof kKindFormats / sizeof kKindFormats[0] == DISPLAY_FILE_KIND_ALL + 1);
+constexpr int kKindCount = sizeof kKindFormats / sizeof kKindFormats[0];
+
+// Searched after the chosen kinds while [DISPLAY] MORE_KINDS is on.
+constexpr Format kMoreFormats[] = {Format::kPng, Format::kWebp, Format::kTiff, Format::kHeif,
+                                   Format::kAvif};
 
 constexpr uint32_t kSearchLimitMs = 15000;
 constexpr uint32_t kPreviewSearchLimitMs = 5000;
 constexpr int kPreviewMaxPictures = 5;
 
-const char* const* KindExtensions(int nKind) {
-    return (nKind >= 0 && nKind < kKindCount) ? kKindExtensions[nKind] : kNoExtensions;
+// The extensions searched, in search order, null-terminated.
+std::vector<const char*> SearchedExtensions(const VINFO* lpVInfo) {
+    std::vector<const char*> extensions;
+    auto add = [&extensions](Format format) {
+        for (const char* const* lpExt = platform::picture::Extensions(format); *lpExt != nullptr;
+             ++lpExt)
+            extensions.push_back(*lpExt);
+    };
+    int nKind = lpVInfo->nDisplayFileKind;
+    if (nKind >= 0 && nKind < kKindCount)
+        for (int i = 0; i < kKindFormatCounts[nKind]; ++i) add(kKindFormats[nKind][i]);
+    if (lpVInfo->bMoreKinds != 0)
+        for (Format format : kMoreFormats) add(format);
+    extensions.push_back(nullptr);
+    return extensions;
 }
 
 }  // namespace
 
 int BuildPictureList(FolderListings* lpListings) {
     VINFO* lpVInfo = GetVInfo();
+    platform::picture::SetMoreKinds(lpVInfo->bMoreKinds != 0);
+    const std::vector<const char*> extensions = SearchedExtensions(lpVInfo);
     FileSearch search{lpVInfo->szPictureFolder,
-                      KindExtensions(lpVInfo->nDisplayFileKind),
+                      extensions.data(),
                       lpVInfo->bPictureLowerFolder,
                       lpVInfo->nMaxSearchFileNum,
                       kSearchLimitMs,
@@ -55,6 +78,6 @@ void InitVellora() {
     if (BuildPictureList(&listings)) {
         ApplyPictureOrder();
     } else if (!IsSearchEnded()) {
-        ReportNoPictures(KindExtensions(GetVInfo()->nDisplayFileKind));
+        ReportNoPictures(SearchedExtensions(GetVInfo()).data());
     }
 }

@@ -13,9 +13,11 @@ namespace {
 
 constexpr uint32_t kCountLimitMs = 5000;  // a second walk only for the message: kept short
 
-// Picture kinds the show does not use, and the ones of its own a chosen kind leaves out.
-constexpr const char* kOtherKinds[] = {"png", "webp", "heic", "heif", "avif", "tif", "tiff",
-                                       "jxl", "bmp",  "dib",  "jpg",  "jpeg", "gif"};
+// Picture kinds the show never shows (JPEG XL, cameras' raw files), and the ones of its own
+// that the settings leave out.
+constexpr const char* kOtherKinds[] = {"png", "webp", "heic", "heif", "hif",  "avif", "tif", "tiff",
+                                       "jxl", "dng",  "cr2",  "cr3",  "nef",  "arw",  "orf", "rw2",
+                                       "raf", "bmp",  "dib",  "jpg",  "jpeg", "gif"};
 
 // The kinds among kOtherKinds that DISPLAY_FILE_KIND leaves out, with their counts.
 std::string OtherPictures(const VINFO* lpVInfo, const char* const* lpUsed) {

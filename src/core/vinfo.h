@@ -119,6 +119,8 @@ struct VINFO {
     // (else the classic 640 x 480 frame at 16 bits), and the screen's aspect (else 4:3).
     int bSharp;
     int bWide;
+    // [DISPLAY] PNG, WebP, TIFF, HEIC/HEIF and AVIF beside the kinds DISPLAY_FILE_KIND chooses.
+    int bMoreKinds;
 };
 
 // The record's address.

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <new>
 
 namespace platform {
 
@@ -53,6 +54,22 @@ bool FileReader::SkipPast(unsigned char value) {
         }
         next_ = filled_;
     }
+}
+
+std::vector<unsigned char> ReadWholeFile(int fd, off_t size) {
+    std::vector<unsigned char> bytes;
+    try {
+        bytes.resize(static_cast<size_t>(size));
+    } catch (const std::bad_alloc&) {
+        return {};
+    }
+    for (size_t done = 0; done < bytes.size();) {
+        ssize_t n = ::pread(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return {};
+        done += static_cast<size_t>(n);
+    }
+    return bytes;
 }
 
 }  // namespace platform

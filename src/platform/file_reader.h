@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <vector>
 
 namespace platform {
 
@@ -34,5 +35,8 @@ private:
     size_t next_ = 0;
     unsigned char buffer_[65536];
 };
+
+// The file's first `size` bytes, read whole; empty when they cannot be read or memory runs out.
+std::vector<unsigned char> ReadWholeFile(int fd, off_t size);
 
 }  // namespace platform

@@ -16,9 +16,13 @@
 
 #include "platform/bmp_pixels.h"
 #include "platform/byte_order.h"
+#include "platform/file_reader.h"
 #include "platform/files.h"
 #include "platform/gdi_objects.h"
 #include "platform/jpeg_structure.h"
+#include "platform/picture_decoders.h"
+#include "platform/picture_formats.h"
+#include "platform/picture_structure.h"
 #include "platform/system.h"
 
 namespace platform::picture {
@@ -41,10 +45,10 @@ void Refuse(const std::string& path, const std::string& why) {
 
 struct Picture {
     File file;
-    QByteArray format;
-    QSize stored;            // as the file stores it
-    bool turned = false;     // the orientation tag turns it by 90 degrees
-    bool runLength = false;  // a run-length bitmap, decoded here rather than by Qt
+    const FormatRow* row = nullptr;  // the kind, from the file's content
+    QSize stored;                    // as the file stores it
+    bool turned = false;             // the orientation tag turns it by 90 degrees
+    bool runLength = false;          // a run-length bitmap, decoded here rather than by Qt
     QImage decoded;
     QSize decodedFor;  // the size asked of Decode for `decoded`
 };
@@ -52,7 +56,14 @@ struct Picture {
 namespace {
 
 bool IsJpeg(const Picture* picture) {
-    return picture->format == "jpeg" || picture->format == "jpg";
+    return picture->row != nullptr && picture->row->format == Format::kJpeg;
+}
+
+// Whether the decoded pixels depend on the size asked for (a reduced decode, or a picture
+// decoded whole and reduced at once); the others are decoded once, whatever the size.
+bool DecodedForSize(const Picture* picture) {
+    return picture->row != nullptr &&
+           (picture->row->reducedDecode || picture->row->decoder == Decoder::kHeif);
 }
 
 constexpr size_t kHeadBytes = 64;
@@ -160,30 +171,33 @@ bool OpenDevice(const File& file, QFile& device) {
            device.seek(0);
 }
 
-// Reads the header: the kind, the stored size and the orientation. False when it is no
-// complete BMP, JPEG or GIF, with `why` saying which.
-bool ReadHeader(Picture* picture, const char*& why) {
-    why = "途中で切れているか、壊れています";
-    Head head = ReadHead(picture->file);
-    if (IsRunLengthBmp(head.bytes, head.size)) {
-        picture->format = "bmp";
-        picture->runLength = true;
-        // Run-length data tell their extent only when played, so the picture is decoded whole
-        // now, under the same memory limit.
-        if (!Decode(picture, 0, 0)) return false;
-        picture->stored = picture->decoded.size();
-        return true;
+// Whether the file holds the whole picture by its structure, judged before a reader sees it
+// (libtiff would complain about a cut-off file on standard error).
+bool StructureWhole(const Picture* picture, const Head& head) {
+    const File& file = picture->file;
+    switch (picture->row->format) {
+        case Format::kJpeg:
+            return JpegWhole(file.fd, file.size);
+        case Format::kBmp:
+            return BmpComplete(head, file.size);
+        case Format::kPng:
+            return PngWhole(file.fd, file.size);
+        case Format::kTiff:
+            return TiffWhole(file.fd, file.size);
+        default:
+            return true;
     }
+}
+
+// The header as Qt reads it: the stored size and the orientation. False when the picture is not
+// complete.
+bool ReadQtHeader(Picture* picture, const Head& head) {
+    if (!StructureWhole(picture, head)) return false;
     QFile device;
     if (!OpenDevice(picture->file, device)) return false;
-    QImageReader reader(&device);
-    picture->format = reader.format();
+    QImageReader reader(&device, picture->row->qtFormat);
     picture->stored = reader.size();
-    bool known = picture->format == "bmp" || IsJpeg(picture) || picture->format == "gif";
-    if (!known) why = "BMP、JPEG、GIF の画像ではありません";
-    bool ok = known && reader.canRead() &&
-              (!IsJpeg(picture) || JpegWhole(picture->file.fd, picture->file.size)) &&
-              (picture->format != "bmp" || BmpComplete(head, picture->file.size));
+    bool ok = reader.canRead();
     if (ok && (!picture->stored.isValid() || picture->stored.isEmpty())) {
         // Some headers (a bitmap stored top-down) do not tell the size before decoding; such a
         // picture is decoded whole now, under the same memory limit.
@@ -194,12 +208,47 @@ bool ReadHeader(Picture* picture, const char*& why) {
     return ok;
 }
 
+// The header of a kind decoded from the file's bytes in memory.
+bool ReadBytesHeader(Picture* picture, std::string& why) {
+    std::vector<unsigned char> bytes = ReadWholeFile(picture->file.fd, picture->file.size);
+    if (bytes.empty()) return false;
+    if (picture->row->decoder == Decoder::kWebp)
+        return WebpWhole(bytes.data(), bytes.size()) && ProbeWebp(bytes, picture->stored);
+    bool tooLarge = false;
+    bool ok = ProbeHeif(bytes, kMaxDecodedBytes, picture->stored, tooLarge);
+    if (tooLarge) why = "画素が多すぎます";
+    return ok;
+}
+
+// Reads the header: the kind, the stored size and the orientation. False when it is no
+// complete picture of a kind shown, with `why` saying which.
+bool ReadHeader(Picture* picture, std::string& why) {
+    why = "途中で切れているか、壊れています";
+    Head head = ReadHead(picture->file);
+    if (IsRunLengthBmp(head.bytes, head.size)) {
+        picture->row = &RowOf(Format::kBmp);
+        picture->runLength = true;
+        // Run-length data tell their extent only when played, so the picture is decoded whole
+        // now, under the same memory limit.
+        if (!Decode(picture, 0, 0)) return false;
+        picture->stored = picture->decoded.size();
+        return true;
+    }
+    picture->row = FormatOfContent(head.bytes, head.size);
+    if (picture->row == nullptr || !FormatShown(*picture->row)) {
+        why = std::string(ShownFormatNames()) + " の画像ではありません";
+        return false;
+    }
+    return picture->row->decoder == Decoder::kQt ? ReadQtHeader(picture, head)
+                                                 : ReadBytesHeader(picture, why);
+}
+
 // Qt's decode of the file at `wanted` (a JPEG far larger is decoded at a reduced size).
 bool DecodeByQt(Picture* picture, const QSize& wanted, QImage& image) {
     QSize size = picture->stored;
     QFile device;
     if (!OpenDevice(picture->file, device)) return false;
-    QImageReader reader(&device, picture->format);
+    QImageReader reader(&device, picture->row->qtFormat);
     if (IsJpeg(picture)) {
         int denominator = JpegReduction(size, wanted);
         if (denominator > 1) {
@@ -213,6 +262,26 @@ bool DecodeByQt(Picture* picture, const QSize& wanted, QImage& image) {
     if (!reader.read(&image) || image.isNull()) return false;
     BlackenMissingColours(image);
     return true;
+}
+
+// The decode of a kind read from the file's bytes in memory; a picture libheif decodes whole
+// is reduced at once, so the full-size pixels go before the show draws it.
+bool DecodeFromBytes(Picture* picture, const QSize& wanted, QImage& image) {
+    std::vector<unsigned char> bytes = ReadWholeFile(picture->file.fd, picture->file.size);
+    if (bytes.empty()) return false;
+    if (picture->row->decoder == Decoder::kWebp)
+        return DecodeWebp(bytes, wanted, kMaxDecodedBytes, image);
+    if (!DecodeHeif(bytes, kMaxDecodedBytes, image)) return false;
+    bytes = {};
+    ReduceTo(image, wanted);
+    return true;
+}
+
+bool DecodeByKind(Picture* picture, const QSize& wanted, QImage& image) {
+    if (picture->runLength)
+        return DecodeRunLengthBmp(picture->file.fd, picture->file.size, kMaxDecodedBytes, image);
+    if (picture->row->decoder == Decoder::kQt) return DecodeByQt(picture, wanted, image);
+    return DecodeFromBytes(picture, wanted, image);
 }
 
 }  // namespace
@@ -229,7 +298,7 @@ Picture* Open(File* file) {
     picture->file.path = file->path;
     CloseFile(file);
     bool ok = false;
-    const char* why = nullptr;
+    std::string why;
     try {
         ok = ReadHeader(picture, why);
     } catch (const std::bad_alloc&) {
@@ -250,16 +319,14 @@ void NaturalSize(const Picture* picture, int& width, int& height) {
 
 bool Decode(Picture* picture, int width, int height) {
     if (picture == nullptr) return false;
-    if (!picture->decoded.isNull() && !IsJpeg(picture)) return true;  // decoded whole already
+    if (!picture->decoded.isNull() && !DecodedForSize(picture)) return true;  // decoded whole
     if (!picture->decoded.isNull() && picture->decodedFor == QSize(width, height)) return true;
     picture->decoded = QImage();
     QSize wanted = picture->turned ? QSize(height, width) : QSize(width, height);
     QImage image;
     try {
-        bool ok = picture->runLength ? DecodeRunLengthBmp(picture->file.fd, picture->file.size,
-                                                          kMaxDecodedBytes, image)
-                                     : DecodeByQt(picture, wanted, image);
-        if (!ok) return false;
+        if (!DecodeByKind(picture, wanted, image)) return false;
+        ToShownColours(image);
     } catch (const std::bad_alloc&) {
         return false;
     }

@@ -52,6 +52,7 @@ const SystemKey kSystemWriteOrder[kSystemSettingCount] = {
 const DisplaySetting kDisplaySettings[kDisplaySettingCount] = {
     {"SHARP", 1, &VINFO::bSharp},
     {"WIDE", 1, &VINFO::bWide},
+    {"MORE_KINDS", 1, &VINFO::bMoreKinds},
 };
 
 int& IntSetting(SystemKey key) {

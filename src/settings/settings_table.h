@@ -54,8 +54,9 @@ struct DisplaySetting {
 
 // The rows of the DISPLAY table, in reading and writing order.
 enum DisplayKey : int {
-    DISP_SHARP,  // 1: the screen's own pixels in full colour; 0: the classic 640 x 480 frame
-    DISP_WIDE,   // 1: the screen's aspect; 0: 4:3 with black bars on wider screens
+    DISP_SHARP,       // 1: the screen's own pixels in full colour; 0: the classic 640 x 480 frame
+    DISP_WIDE,        // 1: the screen's aspect; 0: 4:3 with black bars on wider screens
+    DISP_MORE_KINDS,  // 1: PNG, WebP, TIFF, HEIC/HEIF and AVIF too; 0: the chosen kinds alone
     kDisplaySettingCount
 };
 

@@ -102,9 +102,16 @@ void ShowFolder::WriteIni(const std::map<std::string, std::string>& keys) {
         {"EFFECT", "0"},
         {"CHANGE_SECOND", "60"},
     };
-    for (const auto& [key, value] : keys) all[key] = value;
+    std::string display;
+    for (const auto& [key, value] : keys) {
+        if (key.rfind("DISPLAY.", 0) == 0)
+            display += key.substr(8) + "=" + value + "\n";
+        else
+            all[key] = value;
+    }
     std::string text = "[SYSTEM]\n";
     for (const auto& [key, value] : all) text += key + "=" + value + "\n";
+    if (!display.empty()) text += "[DISPLAY]\n" + display;
     vxtest::WriteFile(dir_ / "vellora-dx.ini", text);
 }
 

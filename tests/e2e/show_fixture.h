@@ -58,7 +58,8 @@ public:
     std::string Pictures() const { return dir_ / "pictures"; }
     std::string Path(const std::string& name) const { return dir_ / name; }
     // Writes the [SYSTEM] section: the keys given over these defaults: the picture folder, every
-    // picture kind, name order, no music, the plain change, a long hold.
+    // picture kind, name order, no music, the plain change, a long hold. Keys named
+    // "DISPLAY.<key>" go to the [DISPLAY] section instead.
     void WriteIni(const std::map<std::string, std::string>& keys);
     // The value of a key of the INI file, empty when absent.
     std::string IniValue(const std::string& key) const;

@@ -30,16 +30,26 @@ protected:
     }
 };
 
+// Kinds the show leaves out are counted by extension: today's photo kinds when MORE_KINDS is
+// off, JPEG XL and cameras' raw files always.
 TEST_F(ShowMessagesTest, AFolderOfOtherKindsSaysWhatItSkipped) {
-    ShowFolder folder;
-    vxtest::WriteFile(folder.Pictures() + "/a.png", "not read");
-    vxtest::WriteFile(folder.Pictures() + "/b.PNG", "not read");
-    vxtest::WriteFile(folder.Pictures() + "/c.webp", "not read");
-    folder.WriteIni({});
-    EXPECT_EQ(Messages(folder),
-              std::vector<std::string>{
-                  "vellora-dx: 画像フォルダに表示できる画像がありません: " + folder.Pictures() +
-                  " (使えない形式の画像を飛ばしました: PNG 2, WEBP 1)"});
+    struct Case {
+        const char* moreKinds;
+        std::vector<const char*> files;
+        const char* counted;
+    } cases[] = {
+        {"0", {"a.png", "b.PNG", "c.webp"}, "PNG 2, WEBP 1"},
+        {"1", {"a.jxl", "b.JXL", "c.dng"}, "JXL 2, DNG 1"},
+    };
+    for (const Case& c : cases) {
+        ShowFolder folder;
+        for (const char* file : c.files) vxtest::WriteFile(folder.Pictures() + "/" + file, "x");
+        folder.WriteIni({{"DISPLAY.MORE_KINDS", c.moreKinds}});
+        EXPECT_EQ(Messages(folder),
+                  std::vector<std::string>{
+                      "vellora-dx: 画像フォルダに表示できる画像がありません: " + folder.Pictures() +
+                      " (使えない形式の画像を飛ばしました: " + c.counted + ")"});
+    }
 }
 
 TEST_F(ShowMessagesTest, AMissingFolderIsNamed) {
@@ -62,7 +72,7 @@ TEST_F(ShowMessagesTest, SkippedPicturesAndMusicSayWhy) {
         "vellora-dx: 画像を飛ばします: " + folder.Pictures() +
             "/b.jpg (通常のファイルではありません)",
         "vellora-dx: 画像を飛ばします: " + folder.Pictures() +
-            "/c.jpg (BMP、JPEG、GIF の画像ではありません)",
+            "/c.jpg (BMP、JPEG、GIF、PNG、WebP、TIFF、HEIC、AVIF の画像ではありません)",
     };
     for (const std::string& line : expected)
         EXPECT_EQ(std::count(lines.begin(), lines.end(), line), 1) << line;
@@ -88,7 +98,7 @@ TEST_F(ShowMessagesTest, NamesCannotForgeALineOrDriveTheTerminal) {
     ShowFolder folder;
     WriteHalvesBmp(folder.Pictures() + "/a.bmp", 64, 48, Qt::red, Qt::blue);
     const std::string dir = folder.Pictures() + "/";
-    const std::string why = " (BMP、JPEG、GIF の画像ではありません)";
+    const std::string why = " (BMP、JPEG、GIF、PNG、WebP、TIFF、HEIC、AVIF の画像ではありません)";
     struct Name {
         std::string onDisk;
         std::string shown;

@@ -1,5 +1,5 @@
-// Pictures decoded from a file (BMP/DIB, JPEG, GIF): their natural size and their
-// drawing, scaled down smoothly, into a device context.
+// Pictures decoded from a file (BMP/DIB, JPEG, GIF, and PNG, WebP, TIFF, HEIC/HEIF and AVIF):
+// their natural size and their drawing, scaled down smoothly, into a device context.
 #pragma once
 
 #include <functional>
@@ -10,6 +10,16 @@
 namespace platform::picture {
 
 struct Picture;
+
+// The kinds of picture, each told from the file's content whatever its name.
+enum class Format { kBmp, kJpeg, kGif, kPng, kWebp, kTiff, kHeif, kAvif };
+
+// The file name extensions of a kind, without the dot, null-terminated ("jpg", "jpeg").
+const char* const* Extensions(Format format);
+
+// Whether files of PNG, WebP, TIFF, HEIC/HEIF and AVIF content are opened (true, the default);
+// with false only BMP, JPEG and GIF content is.
+void SetMoreKinds(bool more);
 
 // A picture file opened for reading: only a regular file no larger than kMaxFileBytes.
 struct File;
@@ -27,17 +37,18 @@ void CloseFile(File* file);
 
 // Takes the file and reads the picture's header; the pixels are read from the file when it is
 // decoded, so its bytes are never held beside them. nullptr (the file closed) when it is not a
-// readable BMP, JPEG or GIF (also one cut off before its end, or a run-length bitmap whose runs
-// are broken).
+// readable picture of a kind shown (also one cut off before its end, a run-length bitmap whose
+// runs are broken, or one that claims more pixels than kMaxDecodedBytes holds).
 Picture* Open(File* file);
 
 // The size of the upright picture in pixels (its orientation tag applied).
 void NaturalSize(const Picture* picture, int& width, int& height);
 
-// Decodes the picture for drawing at width x height: a JPEG far larger than that is decoded
-// straight at a reduced size. False, keeping nothing, when the data are corrupt, the decoded
-// pixels would need more than kMaxDecodedBytes, or memory runs out. Pixels a bitmap leaves
-// unset (run-length skips, colour indices past its table) are black.
+// Decodes the picture for drawing at width x height, in sRGB (an embedded colour profile is
+// converted) and upright: a JPEG or WebP far larger than that is decoded straight at a reduced
+// size, and a picture with transparency is laid over black. False, keeping nothing, when the data
+// are corrupt, the decoded pixels would need more than kMaxDecodedBytes, or memory runs out. Pixels
+// a bitmap leaves unset (run-length skips, colour indices past its table) are black.
 bool Decode(Picture* picture, int width, int height);
 
 // Draws the decoded picture into the context at (x, y), scaled smoothly to width x height.
