@@ -7,20 +7,25 @@
 //                                       (the show benchmark's picture set is made with it)
 //   bench_display --load-once FILE      loads one picture in a fresh process and prints the
 //                                       peak resident memory before and after
+//   bench_display --load-cpu FILE N     loads the picture N times after one load to warm up and
+//                                       prints the median CPU time of a load (all threads) in ms
 //   bench_display [benchmark flags]     the benchmarks, over the pictures in $VX_BENCH_DIR (made
 //                                       in a temporary folder when it is not set)
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <time.h>
 
 #include <QImage>
 #include <QPainter>
 #include <QRegion>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "core/dd_objects.h"
 #include "core/vinfo.h"
@@ -104,6 +109,28 @@ int LoadOnce(const std::string& path) {
         path.c_str(), ok, x, y, cx, cy, pixels.right - pixels.left, pixels.bottom - pixels.top,
         before / 1024.0, after / 1024.0, (after - before) / 1024.0);
     return ok ? 0 : 1;
+}
+
+double ProcessCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// The CPU time of a whole load (open, decode into the placement, draw), decoder threads
+// included: what the show spends on the picture.
+int LoadCpu(const std::string& path, int rounds) {
+    HWND hWnd = StartShow();
+    std::vector<double> times;
+    for (int i = 0; i <= rounds; ++i) {
+        int x = 0, y = 0, cx = 0, cy = 0;
+        double start = ProcessCpuMs();
+        if (!DDLoadPicture(hWnd, 0, path.c_str(), &x, &y, &cx, &cy)) return 1;
+        if (i > 0) times.push_back(ProcessCpuMs() - start);
+    }
+    std::sort(times.begin(), times.end());
+    std::printf("%.1f\n", times[times.size() / 2]);
+    return 0;
 }
 
 // The fixture folder: $VX_BENCH_DIR, else a temporary one made (and removed) by this run.
@@ -190,6 +217,8 @@ int main(int argc, char** argv) {
         return image.save(QString::fromLocal8Bit(argv[2]), nullptr, 90) ? 0 : 1;
     }
     if (argc == 3 && std::strcmp(argv[1], "--load-once") == 0) return LoadOnce(argv[2]);
+    if (argc == 4 && std::strcmp(argv[1], "--load-cpu") == 0)
+        return LoadCpu(argv[2], std::max(1, std::atoi(argv[3])));
     benchmark::Initialize(&argc, argv);
     const char* dir = std::getenv("VX_BENCH_DIR");
     bool ownDir = dir == nullptr || dir[0] == '\0';

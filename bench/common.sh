@@ -37,3 +37,22 @@ covering_scale() {
   done
   echo "$scale"
 }
+
+# CPU time of all the threads of process $1, in nanoseconds.
+cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{sum += $1} END {printf "%.0f\n", sum}'; }
+
+# CPU time (user + system) of a command's whole run, in milliseconds.
+command_cpu_ms() {
+  local out
+  out=$(mktemp)
+  /usr/bin/time -f '%U %S' -o "$out" "$@" >/dev/null 2>&1
+  awk '{printf "%.1f\n", ($1 + $2) * 1000}' "$out"
+  rm -f "$out"
+}
+
+# CPU time (user + system) of process $1 so far, in milliseconds, threads that have already
+# ended included (the kernel adds theirs to the process's own).
+process_cpu_ms() {
+  awk -v hz="$(getconf CLK_TCK)" '{sub(/^.*\) /, ""); printf "%.0f\n", ($12 + $13) * 1000 / hz}' \
+    "/proc/$1/stat"
+}

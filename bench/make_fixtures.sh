@@ -10,6 +10,10 @@
 #   vga/                                   one 640x480 BMP (the wipe)
 #   music/                                 what bench_music plays: WAV, MIDI, MP3, OGG, FLAC, Opus
 #                                          and a CD image
+#   photo12.heic photo12.webp              12 MP photos (4032x3024) of today's kinds
+#   heic-first/                            the 12 MP HEIC first, then a 1920x1080 JPEG
+#   mixed/                                 60 pictures: ten 12 MP HEIC, ten 6000x4000 JPEG,
+#                                          twenty 1920x1080 PNG, twenty 1920x1080 WebP
 set -euo pipefail
 cd "$(dirname "$0")/.."
 fixtures=build/bench-fixtures
@@ -53,4 +57,26 @@ convert -size 320x240 xc:'rgb(250,250,250)' "BMP3:$fixtures/white.bmp"
 mkdir -p "$fixtures/tree/folder000"
 for f in $(seq -w 0 99); do ln "$fixtures/white.bmp" "$fixtures/tree/folder000/picture$f.bmp"; done
 for d in $(seq -w 1 199); do cp -al "$fixtures/tree/folder000" "$fixtures/tree/folder$d"; done
+# Today's kinds: two 12 MP photos encoded once each (HEVC encoding is slow), linked where the
+# sets need them; the PNG and WebP pictures each of their own.
+picture "$fixtures/photo12-a.png" 4032 3024 11
+picture "$fixtures/photo12-b.png" 4032 3024 12
+heif-enc -q 80 -o "$fixtures/photo12.heic" "$fixtures/photo12-a.png" >/dev/null
+heif-enc -q 80 -o "$fixtures/photo12-b.heic" "$fixtures/photo12-b.png" >/dev/null
+cwebp -quiet -q 80 "$fixtures/photo12-a.png" -o "$fixtures/photo12.webp"
+rm -f "$fixtures/photo12-a.png" "$fixtures/photo12-b.png"
+mkdir -p "$fixtures/heic-first" "$fixtures/mixed"
+ln "$fixtures/photo12.heic" "$fixtures/heic-first/a.heic"
+ln "$fixtures/hd.jpg" "$fixtures/heic-first/b.jpg"
+for i in $(seq -w 0 59); do
+  n=$((10#$i))
+  case $((n % 6)) in
+    0) ln "$fixtures/photo12$([ $((n % 12)) -eq 0 ] && echo "" || echo "-b").heic" "$fixtures/mixed/m$i.heic" ;;
+    3) ln "$fixtures/large$([ $((n % 12)) -eq 3 ] && echo "" || echo "-negative").jpg" "$fixtures/mixed/m$i.jpg" ;;
+    1 | 4) picture "$fixtures/mixed/m$i.png" 1920 1080 "$n" ;;
+    *) picture "$fixtures/source-$i.png" 1920 1080 "$n"
+       cwebp -quiet -q 80 "$fixtures/source-$i.png" -o "$fixtures/mixed/m$i.webp"
+       rm -f "$fixtures/source-$i.png" ;;
+  esac
+done
 touch "$fixtures/done"

@@ -96,9 +96,6 @@ wait_pos() {
   done
 }
 
-# CPU time of all the threads of process $1, in nanoseconds.
-cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{sum += $1} END {printf "%.0f\n", sum}'; }
-
 # CPU of the running program over $1 seconds, in percent of one core.
 cpu_percent() {
   local before after t0 t1
