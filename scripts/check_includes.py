@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Holds the source layout that the compiler alone cannot hold.
 
-- Outside src/platform no file includes Qt, SDL, X11 or libcdio headers (SDL, X11 and libcdio
-  sit on the system's default include path, so the build would not notice).
+- Outside src/platform no file includes Qt, SDL, X11, libcdio or exiv2 headers (SDL, X11,
+  libcdio and exiv2 sit on the system's default include path, so the build would not notice).
 - Outside src/platform, only the platform's public headers (src/platform/include/platform/) are
   included.
 - The folders under src/ depend one way: no include cycle between them, and no folder but the
@@ -17,7 +17,7 @@ import sys
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 SRC = ROOT / "src"
 PUBLIC_PLATFORM = SRC / "platform" / "include" / "platform"
-FORBIDDEN = re.compile(r'^\s*#\s*include\s*<(Q[A-Za-z]|SDL|X11/|cdio/)')
+FORBIDDEN = re.compile(r'^\s*#\s*include\s*<(Q[A-Za-z]|SDL|X11/|cdio/|exiv2/)')
 LOCAL = re.compile(r'^\s*#\s*include\s*"([^"/]+)/([^"]+)"')
 
 

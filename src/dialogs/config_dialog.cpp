@@ -138,6 +138,7 @@ struct SwitchControl {
 const SwitchControl kSwitches[] = {
     {IDC_SHARP, DISP_SHARP},
     {IDC_WIDE, DISP_WIDE},
+    {IDC_PRINT_DATE, DISP_PRINT_DATE},
 };
 
 const BoundControl kEditBoxes[] = {
@@ -168,7 +169,7 @@ const Page kPages[] = {
      {IDC_SOUND_BROWSE, IDC_SOUND_FOLDER, IDC_LABEL_SOUND, IDC_SOUND_LOWER_FOLDER, IDC_SOUND_MEDIA,
       IDC_LABEL_MEDIA, IDC_SOUND_ORDER, IDC_LABEL_SOUND_ORDER},
      8},
-    {"画面", {IDC_SHARP, IDC_WIDE}, 2},
+    {"画面", {IDC_SHARP, IDC_WIDE, IDC_PRINT_DATE}, 3},
 };
 constexpr int kPageCount = 5;
 

@@ -39,6 +39,7 @@ enum : int {
     IDC_HELP = 1045,
     IDC_SHARP = 1046,  // the display page's switches ([DISPLAY] of the INI file)
     IDC_WIDE = 1047,
+    IDC_PRINT_DATE = 1049,
 };
 
 // About dialog controls.

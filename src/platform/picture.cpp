@@ -19,6 +19,7 @@
 #include "platform/files.h"
 #include "platform/gdi_objects.h"
 #include "platform/jpeg_structure.h"
+#include "platform/picture_metadata.h"
 #include "platform/system.h"
 
 namespace platform::picture {
@@ -47,6 +48,7 @@ struct Picture {
     bool runLength = false;  // a run-length bitmap, decoded here rather than by Qt
     QImage decoded;
     QSize decodedFor;  // the size asked of Decode for `decoded`
+    Metadata metadata;
 };
 
 namespace {
@@ -240,12 +242,21 @@ Picture* Open(File* file) {
         delete picture;
         return nullptr;
     }
+    picture->metadata = ReadMetadata(picture->file.fd, picture->file.size);
     return picture;
 }
 
 void NaturalSize(const Picture* picture, int& width, int& height) {
     width = picture->turned ? picture->stored.height() : picture->stored.width();
     height = picture->turned ? picture->stored.width() : picture->stored.height();
+}
+
+bool DateTaken(const Picture* picture, int& year, int& month, int& day) {
+    if (picture == nullptr || picture->metadata.year == 0) return false;
+    year = picture->metadata.year;
+    month = picture->metadata.month;
+    day = picture->metadata.day;
+    return true;
 }
 
 bool Decode(Picture* picture, int width, int height) {

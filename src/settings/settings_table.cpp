@@ -52,6 +52,7 @@ const SystemKey kSystemWriteOrder[kSystemSettingCount] = {
 const DisplaySetting kDisplaySettings[kDisplaySettingCount] = {
     {"SHARP", 1, &VINFO::bSharp},
     {"WIDE", 1, &VINFO::bWide},
+    {"PRINT_DATE", 1, &VINFO::bPrintDate},
 };
 
 int& IntSetting(SystemKey key) {

@@ -34,6 +34,11 @@ Picture* Open(File* file);
 // The size of the upright picture in pixels (its orientation tag applied).
 void NaturalSize(const Picture* picture, int& width, int& height);
 
+// The date the photo was taken, from its EXIF (DateTimeOriginal, else DateTimeDigitized, else
+// DateTime), read when the picture was opened. False, leaving the outputs alone, when the file
+// tells no real date; the file's modification time never stands in for it.
+bool DateTaken(const Picture* picture, int& year, int& month, int& day);
+
 // Decodes the picture for drawing at width x height: a JPEG far larger than that is decoded
 // straight at a reduced size. False, keeping nothing, when the data are corrupt, the decoded
 // pixels would need more than kMaxDecodedBytes, or memory runs out. Pixels a bitmap leaves
