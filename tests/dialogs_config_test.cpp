@@ -753,7 +753,7 @@ TEST_P(RootWarningTest, AsksBeforeSearchingBelowARoot) {
     }
     if (c.written) {
         EXPECT_EQ(SystemValues(Ini()).size(), 17u) << Ini();
-        EXPECT_EQ(DisplayValues(Ini()).size(), 2u) << Ini();
+        EXPECT_EQ(DisplayValues(Ini()).size(), size_t{kDisplaySettingCount}) << Ini();
     } else {
         EXPECT_EQ(Ini(), original);
     }

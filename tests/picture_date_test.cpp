@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -191,25 +192,43 @@ TEST(PictureDate, BrokenMetadataGivesNothing) {
     }
 }
 
-// HEIC and AVIF files carry their EXIF in an item of their own; heif-enc copies a JPEG's
-// EXIF into the file it makes. The picture is 64 x 64: libheif stores some sizes (64 x 48) as
-// a grid with item base offsets, which exiv2 0.27 does not follow.
-TEST(PictureDate, HeifAndAvifCarryTheirDate) {
+// Every kind that carries EXIF gives its date: HEIC and AVIF keep it in an item of their own,
+// WebP in a chunk, PNG in a text chunk, each made from a dated JPEG by the tool people use for
+// it (each copies the EXIF); a TIFF holds it in its own IFDs, here the EXIF's TIFF structure
+// written as a file of its own (ImageMagick drops the dates). The picture is 64 x 64: libheif
+// stores some sizes (64 x 48) as a grid with item base offsets, which exiv2 0.27 does not
+// follow.
+TEST(PictureDate, EveryKindWithExifCarriesItsDate) {
     vxtest::TempDir dir;
+    vxtest::ExifFields fields;
+    fields.dateTimeOriginal = "2024:05:03 10:11:12";
+    fields.orientation = 6;
     vxtest::WriteFile(dir / "source.jpg",
-                      vxtest::WithExif(vxtest::SolidJpeg(64, 64, {30, 60, 90}),
-                                       {"2024:05:03 10:11:12", nullptr, nullptr}));
+                      vxtest::WithExif(vxtest::SolidJpeg(64, 64, {30, 60, 90}), fields));
     const struct {
         const char* name;
-        const char* options;
-    } kinds[] = {{"photo.heic", ""}, {"photo.avif", "-A "}};
+        const char* command;  // %1$s: the output, %2$s: the source; nullptr: written here
+    } kinds[] = {
+        {"photo.heic", "heif-enc -q 50 -o '%1$s' '%2$s'"},
+        {"photo.avif", "heif-enc -q 50 -A -o '%1$s' '%2$s'"},
+        {"photo.webp", "cwebp -quiet -metadata exif -o '%1$s' '%2$s'"},
+        {"photo.png", "convert '%2$s' '%1$s'"},
+        {"photo.tif", nullptr},
+    };
     for (const auto& kind : kinds) {
         SCOPED_TRACE(kind.name);
-        const std::string command = std::string("heif-enc -q 50 ") + kind.options + "-o '" +
-                                    (dir / kind.name) + "' '" + (dir / "source.jpg") +
-                                    "' >/dev/null 2>&1";
-        ASSERT_EQ(std::system(command.c_str()), 0) << command;
-        EXPECT_EQ(DateOf(MetadataOf(dir / kind.name)), (Date{2024, 5, 3}));
+        if (kind.command == nullptr) {
+            vxtest::WriteFile(dir / kind.name, vxtest::ExifBlock(fields).substr(6));
+        } else {
+            char command[1024];
+            std::snprintf(command, sizeof command, kind.command, (dir / kind.name).c_str(),
+                          (dir / "source.jpg").c_str());
+            ASSERT_EQ(std::system((std::string(command) + " >/dev/null 2>&1").c_str()), 0)
+                << command;
+        }
+        const picture::Metadata metadata = MetadataOf(dir / kind.name);
+        EXPECT_EQ(DateOf(metadata), (Date{2024, 5, 3}));
+        EXPECT_EQ(metadata.orientation, 6);
     }
 }
 

@@ -14,7 +14,12 @@
 // exiv2 0.27 hands its objects over in std::auto_ptr, which C++20 marks deprecated.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+#include <exiv2/bmffimage.hpp>
 #include <exiv2/exiv2.hpp>
+#include <exiv2/jpgimage.hpp>
+#include <exiv2/pngimage.hpp>
+#include <exiv2/tiffimage.hpp>
+#include <exiv2/webpimage.hpp>
 
 namespace platform::picture {
 namespace {
@@ -213,6 +218,14 @@ int OrientationOf(const Exiv2::ExifData& exif) {
     return value >= 1 && value <= 8 ? static_cast<int>(value) : 0;
 }
 
+// Only the kinds of picture that carry EXIF reach exiv2's parsers: a file the show took for a
+// BMP or GIF is never handed to the parser of some other format that happens to match it.
+bool ReadableKind(int type) {
+    namespace kind = Exiv2::ImageType;
+    return type == kind::jpeg || type == kind::tiff || type == kind::png || type == kind::webp ||
+           type == kind::bmff;
+}
+
 }  // namespace
 
 bool ParseExifDate(const std::string& text, int& year, int& month, int& day) {
@@ -240,6 +253,7 @@ Metadata ReadMetadata(int fd, long long size) {
     try {
         SetUpExiv2();
         Exiv2::BasicIo::AutoPtr io(new FdIo(fd, size));
+        if (!ReadableKind(Exiv2::ImageFactory::getType(*io))) return out;
         Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(io);
         if (image.get() == nullptr) return out;
         image->readMetadata();
