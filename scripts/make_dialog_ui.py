@@ -144,12 +144,14 @@ CONFIG = [
     ("button", 1014, "検索", (233, 98, 32, 16)),
     ("check", 1015, SUBFOLDERS, (50, 118, 89, 9)),
     ("label", 1029, "メディア", (18, 133, 29, 9)),
-    ("combo", 1018, "", (50, 131, 77, 65)),
-    ("label", 1030, "再生順番", (146, 134, 29, 9)),
-    ("combo", 1019, "", (178, 132, 55, 65)),
-    # The display page (page 4): the two switches of the DISPLAY section, one above the other.
+    ("combo", 1018, "", (50, 131, 215, 65)),
+    ("label", 1030, "再生順番", (18, 153, 29, 9)),
+    ("combo", 1019, "", (50, 151, 55, 65)),
+    # The display page (page 4): the switches of the DISPLAY section, one above the other.
     ("check", 1046, "画面の解像度で描画する(高画質)", (17, 85, 160, 9)),
     ("check", 1047, "ワイド画面では横幅いっぱいの表示領域を使う", (17, 101, 160, 9)),
+    ("check", 1048, "PNG・WebP・TIFF・HEIC・AVIF の画像も表示する", (17, 117, 183, 9)),
+    ("check", 1049, "撮影日を表示する", (17, 133, 160, 9)),
     ("default", 1, "OK", (288, 13, 36, 15)),
     ("button", 2, "ｷｬﾝｾﾙ", (288, 33, 36, 15)),
     ("button", 1045, "ヘルプ", (288, 55, 36, 15)),

@@ -4,6 +4,7 @@
 
 #include <QImage>
 
+#include "display/caption_text.h"
 #include "display_fixture.h"
 
 namespace dd = platform::display;
@@ -171,5 +172,61 @@ TEST_F(CaptionTest, DrawsNothingWhenOffOrWithoutAFileName) {
         } else {
             EXPECT_EQ(vxtest::CompareSolidPlacement(DDBack, 0, 0, 0, 0, {}, 0, "caption-none"), "");
         }
+    }
+}
+
+// The date the photo was taken follows the file name, as the picture loaded into slot 0 tells
+// it: a picture without one shows none (nothing left from the one before), and PRINT_DATE=0
+// shows none at all. Each caption is compared with its expected line drawn alone.
+TEST_F(CaptionTest, DateOfTheLoadedPictureFollowsTheName) {
+    const std::string dated =
+        Write("dated.jpg",
+              vxtest::WithExif(vxtest::SolidJpeg(64, 48, {0, 0, 0}), {"2024:05:03 10:11:12"}));
+    const std::string plain = Write("plain.jpg", vxtest::SolidJpeg(64, 48, {0, 0, 0}));
+    const std::string zeros =
+        Write("zeros.jpg", vxtest::WithExif(vxtest::SolidJpeg(64, 48, {0, 0, 0}),
+                                            {"0000:00:00 00:00:00", nullptr, nullptr}));
+    struct Case {
+        const char* name;
+        std::string path;
+        int printDate;
+        const char* date;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"dated", dated, 1, "2024年5月3日", "FILE : dated.jpg  2024年5月3日"},
+        {"no date after a dated one", plain, 1, "", "FILE : plain.jpg"},
+        {"dated again", dated, 1, "2024年5月3日", "FILE : dated.jpg  2024年5月3日"},
+        {"a date that is no real one", zeros, 1, "", "FILE : zeros.jpg"},
+        {"PRINT_DATE 0", dated, 0, "", "FILE : dated.jpg"},
+    };
+    dd::Surface* spare = lpPictureSlot[1].lpSurface;
+    const platform::Rect whole{0, 0, 640, 480};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        lpVInfo->bPrintDate = c.printDate;
+        int x = 0, y = 0, cx = 0, cy = 0;
+        ASSERT_EQ(DDLoadPicture(hWnd, 0, c.path.c_str(), &x, &y, &cx, &cy), 1);
+        SetList(c.path, 12);
+        char szDate[kDateTextRoom];
+        BuildDateText(szDate, sizeof szDate);
+        EXPECT_STREQ(szDate, c.date);
+
+        ASSERT_EQ(dd::BltColorFill(spare, &whole, gdi::Rgb(0, 0, 0)), dd::DD_OK);
+        gdi::DeviceContext* hDC = dd::GetDC(spare);
+        gdi::Object* hOld = gdi::SelectObject(hDC, lpVInfo->hFont);
+        gdi::SetBkMode(hDC, gdi::TRANSPARENT);
+        gdi::SetTextColor(hDC, gdi::Rgb(255, 0, 0));
+        gdi::TextOut(hDC, 10, 10, c.line, -1);
+        gdi::SelectObject(hDC, hOld);
+        dd::ReleaseDC(spare, hDC);
+        const QRect top(0, 0, 640, 200);
+        QRect expected = InkBox(spare->image.convertToFormat(QImage::Format_RGB32), top, Reddish);
+
+        ASSERT_EQ(DDClearBack(), dd::DD_OK);
+        DrawCaption();
+        QRect drawn = InkBox(BackImage(), top, Reddish);
+        EXPECT_EQ(Describe(drawn), Describe(expected))
+            << vxtest::SaveFailureImages(BackImage(), spare->image, "caption-date");
     }
 }

@@ -121,6 +121,12 @@ void ChooseTab(QWidget* dialog, int page) {
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(page).center());
 }
 
+// Clicks the box of a check box: it takes clicks on its box and label only, and a short label
+// ends left of the control's centre.
+void Tick(QCheckBox* box) {
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->height() / 2, box->height() / 2));
+}
+
 bool Shown(QWidget* dialog, int id) {
     return Named<QWidget>(dialog, Ctl(id))->isVisible();
 }
@@ -131,7 +137,7 @@ const std::vector<int> kPageControls[5] = {
     {1040, 1026, 1009},
     {1004, 1003, 1027, 1008},
     {1014, 1005, 1028, 1015, 1018, 1029, 1019, 1030},
-    {1046, 1047},
+    {1046, 1047, 1049},
 };
 
 // Exactly the controls of the page are visible among all page controls.
@@ -417,7 +423,7 @@ TEST_F(ConfigDialogTest, OkWithoutIniWritesTheDefaultsInWritingOrder) {
     };
     EXPECT_EQ(SystemValues(Ini()), defaults) << Ini();
     const std::vector<std::pair<std::string, std::string>> display = {
-        {"SHARP", "1"}, {"WIDE", "1"}, {"MORE_KINDS", "1"}};
+        {"SHARP", "1"}, {"WIDE", "1"}, {"MORE_KINDS", "1"}, {"PRINT_DATE", "1"}};
     EXPECT_EQ(DisplayValues(Ini()), display) << Ini();
 }
 
@@ -495,17 +501,20 @@ TEST_F(ConfigDialogTest, OkOnAFileThatCannotBeWrittenSaysNothingWasSaved) {
     EXPECT_EQ(boxes[0].text, "設定を保存できませんでした。設定ファイル:\n" + place.ini());
 }
 
-// The display page: its two switches open as the DISPLAY section says, and OK writes both to
+// The display page: its switches open as the DISPLAY section says, and OK writes them all to
 // that section (after any clicks), leaving SYSTEM with exactly its 17 keys.
 struct DisplayCase {
     const char* name;
     const char* display;  // the DISPLAY section's lines; nullptr: no section
     bool sharpOpens;
     bool wideOpens;
+    bool dateOpens;
     bool clickSharp;
     bool clickWide;
+    bool clickDate;
     const char* sharpSaved;
     const char* wideSaved;
+    const char* dateSaved;
     bool moreOpens = true;
     bool clickMore = false;
     const char* moreSaved = "1";
@@ -515,14 +524,23 @@ void PrintTo(const DisplayCase& c, std::ostream* os) {
 }
 
 const DisplayCase kDisplayCases[] = {
-    {"sharp_off_wide_on_toggled", "SHARP=0\nWIDE=1\n", false, true, true, true, "1", "0"},
-    {"sharp_off_wide_on_kept", "SHARP=0\nWIDE=1\n", false, true, false, false, "0", "1"},
-    {"both_off_sharp_toggled", "SHARP=0\nWIDE=0\n", false, false, true, false, "1", "0"},
-    {"no_section_wide_toggled", nullptr, true, true, false, true, "1", "0"},
-    {"junk_reads_on_and_saves_one", "SHARP=yes\nWIDE=7\n", true, true, false, false, "1", "1"},
-    {"more_kinds_off_toggled", "SHARP=1\nWIDE=1\nMORE_KINDS=0\n", true, true, false, false, "1",
+    {"sharp_off_wide_on_toggled", "SHARP=0\nWIDE=1\n", false, true, true, true, true, false, "1",
+     "0", "1"},
+    {"sharp_off_wide_on_kept", "SHARP=0\nWIDE=1\n", false, true, true, false, false, false, "0",
+     "1", "1"},
+    {"both_off_sharp_toggled", "SHARP=0\nWIDE=0\n", false, false, true, true, false, false, "1",
+     "0", "1"},
+    {"no_section_wide_toggled", nullptr, true, true, true, false, true, false, "1", "0", "1"},
+    {"junk_reads_on_and_saves_one", "SHARP=yes\nWIDE=7\nPRINT_DATE=x\n", true, true, true, false,
+     false, false, "1", "1", "1"},
+    {"date_on_turned_off", "PRINT_DATE=1\n", true, true, true, false, false, true, "1", "1", "0"},
+    {"date_off_kept", "SHARP=1\nPRINT_DATE=0\n", true, true, false, false, false, false, "1", "1",
+     "0"},
+    {"date_off_turned_on", "PRINT_DATE=0\n", true, true, false, false, false, true, "1", "1", "1"},
+    {"more_kinds_off_toggled", "MORE_KINDS=0\n", true, true, true, false, false, false, "1", "1",
      "1", false, true, "1"},
-    {"more_kinds_switched_off", nullptr, true, true, false, false, "1", "1", true, true, "0"},
+    {"more_kinds_switched_off", nullptr, true, true, true, false, false, false, "1", "1", "1", true,
+     true, "0"},
 };
 
 class DisplayPageTest : public ConfigDialogTest,
@@ -539,26 +557,38 @@ TEST_P(DisplayPageTest, OpensFromTheFileAndOkWritesTheDisplaySection) {
         ExpectPage(dialog, PAGE_DISPLAY);
         auto* sharp = Named<QCheckBox>(dialog, Ctl(IDC_SHARP));
         auto* wide = Named<QCheckBox>(dialog, Ctl(IDC_WIDE));
+        auto* date = Named<QCheckBox>(dialog, Ctl(IDC_PRINT_DATE));
         EXPECT_EQ(sharp->text().toStdString(), "画面の解像度で描画する(高画質)");
         EXPECT_EQ(wide->text().toStdString(), "ワイド画面では横幅いっぱいの表示領域を使う");
         auto* more = Named<QCheckBox>(dialog, Ctl(IDC_MORE_KINDS));
         EXPECT_EQ(more->text().toStdString(), "PNG・WebP・TIFF・HEIC・AVIF の画像も表示する");
+        EXPECT_EQ(date->text().toStdString(), "撮影日を表示する");
         EXPECT_EQ(sharp->isChecked(), c.sharpOpens);
         EXPECT_EQ(wide->isChecked(), c.wideOpens);
         EXPECT_EQ(more->isChecked(), c.moreOpens);
+        EXPECT_EQ(date->isChecked(), c.dateOpens);
         if (c.clickSharp) vxtest::Click(sharp);
         if (c.clickWide) vxtest::Click(wide);
-        if (c.clickMore) vxtest::Click(more);
+        if (c.clickMore) Tick(more);
+        if (c.clickDate) Tick(date);
+        EXPECT_EQ(more->isChecked(), c.moreOpens != c.clickMore);
         EXPECT_EQ(sharp->isChecked(), c.sharpOpens != c.clickSharp);
         EXPECT_EQ(wide->isChecked(), c.wideOpens != c.clickWide);
+        EXPECT_EQ(date->isChecked(), c.dateOpens != c.clickDate);
         ClickButton(dialog, Ctl(IDOK));
     });
     Run(script);
 
     const std::string ini = Ini();
-    const std::vector<std::pair<std::string, std::string>> display = {
-        {"SHARP", c.sharpSaved}, {"WIDE", c.wideSaved}, {"MORE_KINDS", c.moreSaved}};
-    EXPECT_EQ(DisplayValues(ini), display) << ini;
+    // Keys the file had keep their lines; new ones follow them.
+    const auto values = DisplayValues(ini);
+    const std::map<std::string, std::string> display = {{"SHARP", c.sharpSaved},
+                                                        {"WIDE", c.wideSaved},
+                                                        {"MORE_KINDS", c.moreSaved},
+                                                        {"PRINT_DATE", c.dateSaved}};
+    const std::map<std::string, std::string> written(values.begin(), values.end());
+    EXPECT_EQ(values.size(), display.size()) << ini;
+    EXPECT_EQ(written, display) << ini;
     // SYSTEM holds its 17 keys (and the foreign line it had), no switch among them.
     std::vector<std::pair<std::string, std::string>> system = SystemValues(ini);
     EXPECT_EQ(system.size(), 18u) << ini;
@@ -595,7 +625,7 @@ TEST_P(LeaveTest, LeavesTheIniFileByteForByte) {
     const std::string original =
         "; hand-made\r\n[SYSTEM]\r\nCHANGE_SECOND = "
         "20\r\nPICTURE_FOLDER=/pics\r\nREAD_FILE_POS=4\r\n\r\n[FONT]\r\nLF_FACENAME=\r\n"
-        "[DISPLAY]\r\nSHARP=0\r\nWIDE=1\r\n";
+        "[DISPLAY]\r\nSHARP=0\r\nWIDE=1\r\nPRINT_DATE=0\r\n";
     WriteIni(original);
     ModalScript script;
     script.Then("ConfigDialog", [&](QWidget* dialog) {
@@ -607,10 +637,13 @@ TEST_P(LeaveTest, LeavesTheIniFileByteForByte) {
         ChooseTab(dialog, PAGE_DISPLAY);
         auto* sharp = Named<QCheckBox>(dialog, Ctl(IDC_SHARP));
         auto* wide = Named<QCheckBox>(dialog, Ctl(IDC_WIDE));
+        auto* date = Named<QCheckBox>(dialog, Ctl(IDC_PRINT_DATE));
         EXPECT_FALSE(sharp->isChecked());
         EXPECT_TRUE(wide->isChecked());
+        EXPECT_FALSE(date->isChecked());
         vxtest::Click(sharp);
         vxtest::Click(wide);
+        Tick(date);
         GetParam().leave(dialog);
     });
     Run(script);
@@ -734,7 +767,7 @@ TEST_P(RootWarningTest, AsksBeforeSearchingBelowARoot) {
     }
     if (c.written) {
         EXPECT_EQ(SystemValues(Ini()).size(), 17u) << Ini();
-        EXPECT_EQ(DisplayValues(Ini()).size(), 3u) << Ini();
+        EXPECT_EQ(DisplayValues(Ini()).size(), size_t{kDisplaySettingCount}) << Ini();
     } else {
         EXPECT_EQ(Ini(), original);
     }

@@ -69,6 +69,28 @@ QImage Halves(int width, int height, vxtest::Colour left, vxtest::Colour right) 
     return image;
 }
 
+uint32_t Crc32(const std::string& bytes) {
+    uint32_t crc = 0xFFFFFFFFu;
+    for (unsigned char byte : bytes) {
+        crc ^= byte;
+        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+std::string BigEndian32(uint32_t value) {
+    return {static_cast<char>(value >> 24), static_cast<char>(value >> 16),
+            static_cast<char>(value >> 8), static_cast<char>(value)};
+}
+
+// The PNG with an eXIf chunk of the EXIF block right after its header chunk.
+std::string WithExifChunk(const std::string& png, const std::string& exif) {
+    const size_t afterHeader = 8 + 25;  // the signature and the 13-byte IHDR chunk
+    std::string chunk = "eXIf" + exif;
+    return png.substr(0, afterHeader) + BigEndian32(static_cast<uint32_t>(exif.size())) + chunk +
+           BigEndian32(Crc32(chunk)) + png.substr(afterHeader);
+}
+
 // The reference tools, each making a lossless file of its kind from a PNG.
 struct Kind {
     const char* name;
@@ -118,21 +140,25 @@ TEST_F(PictureKinds, TransparencyIsLaidOverBlack) {
 }
 
 // Stored 64 x 32 with red on the left, each file says to turn it a quarter clockwise: shown
-// 32 x 64 with red on top. An AVIF's own rotation is applied once, and an EXIF orientation it
-// also carries is not applied again.
+// 32 x 64 with red on top. A TIFF's orientation tag, a PNG's eXIf chunk and a WebP's EXIF chunk
+// turn it; an AVIF's own rotation is applied once, and an EXIF orientation it also carries is
+// not applied again.
 TEST_F(PictureKinds, EachKindIsShownUpright) {
     const std::string source = SavePng("halves.png", Halves(64, 32, kRed, kBlue));
     // A TIFF-ordered EXIF block whose one entry is orientation 6 (turn a quarter clockwise).
     const std::string exif = dir / "exif.bin";
-    vxtest::WriteFile(exif, std::string("MM\0*\0\0\0\x08\0\x01\x01\x12\0\x03\0\0\0\x01\0\x06\0\0"
-                                        "\0\0\0\0",
-                                        26));
+    const std::string turn("MM\0*\0\0\0\x08\0\x01\x01\x12\0\x03\0\0\0\x01\0\x06\0\0\0\0\0\0", 26);
+    vxtest::WriteFile(exif, turn);
+    Write("exif.png", WithExifChunk(vxtest::ReadFile(source), turn));
     struct Case {
         const char* name;
         const char* file;
         std::string command;
     } cases[] = {
         {"TIFF orientation tag", "u.tiff", "convert %in -orient RightTop %out"},
+        {"PNG eXIf chunk", "u.png", "cp '" + (dir / "exif.png") + "' %out"},
+        {"WebP EXIF chunk", "u.webp",
+         "cwebp -quiet -lossless %in -o %out && webpmux -set exif '" + exif + "' %out -o %out"},
         {"AVIF rotation", "u.avif", "avifenc -l --irot 3 %in %out"},
         {"AVIF rotation with an EXIF orientation", "e.avif",
          "avifenc -l --irot 3 --exif '" + exif + "' %in %out"},

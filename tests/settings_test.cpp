@@ -56,6 +56,7 @@ TEST_F(Settings, NoFileGivesTheDefaultsAndCreatesNothing) {
     EXPECT_EQ(v().nSoundMedia, 0);
     EXPECT_EQ(v().bSharp, 1);
     EXPECT_EQ(v().bWide, 1);
+    EXPECT_EQ(v().bPrintDate, 1);
     // The built-in caption font: 12-point italic Gothic in white at 96 dpi.
     EXPECT_STREQ(v().lfFont.lfFaceName, "ＭＳ ゴシック");
     EXPECT_EQ(v().lfFont.lfHeight, -16);
@@ -99,57 +100,65 @@ TEST_F(Settings, SystemValuesAndTheirChecks) {
     }
 }
 
-// The two DISPLAY switches: 0 and 1 as written, anything else (missing, empty, out of range,
-// text, a number with more to it) as the default, on.
+// The DISPLAY switches: 0 and 1 as written, anything else (missing, empty, out of range, text,
+// a number with more to it) as the default, on.
 TEST_F(Settings, DisplaySwitches) {
     struct Case {
         const char* name;
         const char* text;
         int sharp;
         int wide;
+        int date;
     } cases[] = {
-        {"no DISPLAY section", "[SYSTEM]\nEFFECT=1\n", 1, 1},
-        {"empty section", "[DISPLAY]\n", 1, 1},
-        {"both off", "[DISPLAY]\nSHARP=0\nWIDE=0\n", 0, 0},
-        {"sharp off", "[DISPLAY]\nSHARP=0\nWIDE=1\n", 0, 1},
-        {"wide off", "[DISPLAY]\nSHARP=1\nWIDE=0\n", 1, 0},
-        {"one key missing", "[DISPLAY]\nWIDE=0\n", 1, 0},
-        {"empty values", "[DISPLAY]\nSHARP=\nWIDE=\n", 1, 1},
-        {"out of range", "[DISPLAY]\nSHARP=2\nWIDE=-1\n", 1, 1},
-        {"beyond the int range", "[DISPLAY]\nSHARP=4294967296\nWIDE=-4294967296\n", 1, 1},
-        {"words", "[DISPLAY]\nSHARP=off\nWIDE=no\n", 1, 1},
-        {"text", "[DISPLAY]\nSHARP=abc\nWIDE=\xE3\x81\x84\xE3\x81\x84\xE3\x81\x88\n", 1, 1},
-        {"number with more to it", "[DISPLAY]\nSHARP=0abc\nWIDE=00\n", 1, 1},
-        {"blanks and quotes", "[DISPLAY]\nSHARP = 0 \nWIDE='0'\n", 0, 0},
-        {"names in other case", "[display]\nsharp=0\nWide=0\n", 0, 0},
-        {"CR LF lines", "[DISPLAY]\r\nSHARP=0\r\nWIDE=0\r\n", 0, 0},
-        {"in SYSTEM they do not count", "[SYSTEM]\nSHARP=0\nWIDE=0\n", 1, 1},
+        {"no DISPLAY section", "[SYSTEM]\nEFFECT=1\n", 1, 1, 1},
+        {"empty section", "[DISPLAY]\n", 1, 1, 1},
+        {"all off", "[DISPLAY]\nSHARP=0\nWIDE=0\nPRINT_DATE=0\n", 0, 0, 0},
+        {"sharp off", "[DISPLAY]\nSHARP=0\nWIDE=1\n", 0, 1, 1},
+        {"wide off", "[DISPLAY]\nSHARP=1\nWIDE=0\n", 1, 0, 1},
+        {"date off", "[DISPLAY]\nPRINT_DATE=0\n", 1, 1, 0},
+        {"date on", "[DISPLAY]\nSHARP=0\nPRINT_DATE=1\n", 0, 1, 1},
+        {"one key missing", "[DISPLAY]\nWIDE=0\n", 1, 0, 1},
+        {"empty values", "[DISPLAY]\nSHARP=\nWIDE=\nPRINT_DATE=\n", 1, 1, 1},
+        {"out of range", "[DISPLAY]\nSHARP=2\nWIDE=-1\nPRINT_DATE=3\n", 1, 1, 1},
+        {"beyond the int range", "[DISPLAY]\nSHARP=4294967296\nWIDE=-4294967296\n", 1, 1, 1},
+        {"words", "[DISPLAY]\nSHARP=off\nWIDE=no\nPRINT_DATE=off\n", 1, 1, 1},
+        {"text", "[DISPLAY]\nSHARP=abc\nWIDE=\xE3\x81\x84\xE3\x81\x84\xE3\x81\x88\n", 1, 1, 1},
+        {"number with more to it", "[DISPLAY]\nSHARP=0abc\nWIDE=00\nPRINT_DATE=0x\n", 1, 1, 1},
+        {"blanks and quotes", "[DISPLAY]\nSHARP = 0 \nWIDE='0'\nPRINT_DATE= 0\n", 0, 0, 0},
+        {"names in other case", "[display]\nsharp=0\nWide=0\nprint_date=0\n", 0, 0, 0},
+        {"CR LF lines", "[DISPLAY]\r\nSHARP=0\r\nWIDE=0\r\nPRINT_DATE=0\r\n", 0, 0, 0},
+        {"in SYSTEM they do not count", "[SYSTEM]\nSHARP=0\nWIDE=0\nPRINT_DATE=0\n", 1, 1, 1},
         {"beside the others", "[SYSTEM]\nEFFECT=1\n[DISPLAY]\nWIDE=0\n[FONT]\nLF_FACENAME=X\n", 1,
-         0},
+         0, 1},
     };
     for (const Case& c : cases) {
         Load(c.text);
         EXPECT_EQ(v().bSharp, c.sharp) << c.name;
         EXPECT_EQ(v().bWide, c.wide) << c.name;
+        EXPECT_EQ(v().bPrintDate, c.date) << c.name;
         ReleaseVInfo();
     }
 }
 
-TEST_F(Settings, WriteDisplaySettingsWritesBothSwitchesAndNothingElse) {
+TEST_F(Settings, WriteDisplaySettingsWritesTheSwitchesAndNothingElse) {
     struct Case {
         const char* name;
         const char* before;  // nullptr: no file
         int sharp;
         int wide;
+        int date;
         const char* after;
     } cases[] = {
-        {"new file", nullptr, 0, 1, "[DISPLAY]\nSHARP=0\nWIDE=1\nMORE_KINDS=1\n"},
-        {"after the other sections", "[SYSTEM]\nEFFECT=1\n[FONT]\nLF_FACENAME=X\n", 1, 0,
-         "[SYSTEM]\nEFFECT=1\n[FONT]\nLF_FACENAME=X\n[DISPLAY]\nSHARP=1\nWIDE=0\nMORE_KINDS=1\n"},
+        {"new file", nullptr, 0, 1, 1, "[DISPLAY]\nSHARP=0\nWIDE=1\nMORE_KINDS=1\nPRINT_DATE=1\n"},
+        {"after the other sections", "[SYSTEM]\nEFFECT=1\n[FONT]\nLF_FACENAME=X\n", 1, 0, 0,
+         "[SYSTEM]\nEFFECT=1\n[FONT]\nLF_FACENAME=X\n[DISPLAY]\nSHARP=1\nWIDE=0\nMORE_KINDS=1\n"
+         "PRINT_DATE=0\n"},
         {"values replaced in place, foreign lines kept",
-         "; mine\r\n[DISPLAY]\r\nWIDE=yes\r\nOTHER=3\r\n\r\n[SYSTEM]\r\nEFFECT=1\r\n", 0, 0,
-         "; mine\r\n[DISPLAY]\r\nWIDE=0\r\nOTHER=3\r\nSHARP=0\r\nMORE_KINDS=1\r\n\r\n"
-         "[SYSTEM]\r\nEFFECT=1\r\n"},
+         "; "
+         "mine\r\n[DISPLAY]\r\nWIDE=yes\r\nOTHER=3\r\nPRINT_DATE=1\r\n\r\n[SYSTEM]\r\nEFFECT=1\r\n",
+         0, 0, 0,
+         "; mine\r\n[DISPLAY]\r\nWIDE=0\r\nOTHER=3\r\nPRINT_DATE=0\r\nSHARP=0\r\nMORE_KINDS=1\r\n"
+         "\r\n[SYSTEM]\r\nEFFECT=1\r\n"},
     };
     for (const Case& c : cases) {
         if (c.before != nullptr) {
@@ -160,20 +169,25 @@ TEST_F(Settings, WriteDisplaySettingsWritesBothSwitchesAndNothingElse) {
         v().bSharp = c.sharp;
         v().bWide = c.wide;
         v().bMoreKinds = 1;
+        v().bPrintDate = c.date;
         WriteDisplaySettings();
         EXPECT_EQ(ReadFile(place.ini()), c.after) << c.name;
     }
     // Written back, each switch reads as it was set.
     for (int sharp : {0, 1}) {
         for (int wide : {0, 1}) {
-            v().bSharp = sharp;
-            v().bWide = wide;
-            WriteDisplaySettings();
-            InitVInfo();
-            ReadIniFile();
-            EXPECT_EQ(v().bSharp, sharp);
-            EXPECT_EQ(v().bWide, wide);
-            ReleaseVInfo();
+            for (int date : {0, 1}) {
+                v().bSharp = sharp;
+                v().bWide = wide;
+                v().bPrintDate = date;
+                WriteDisplaySettings();
+                InitVInfo();
+                ReadIniFile();
+                EXPECT_EQ(v().bSharp, sharp);
+                EXPECT_EQ(v().bWide, wide);
+                EXPECT_EQ(v().bPrintDate, date);
+                ReleaseVInfo();
+            }
         }
     }
 }

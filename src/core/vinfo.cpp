@@ -46,6 +46,7 @@ void InitVInfo() {
     g_vinfo.nFramePeriod = 30;
     g_vinfo.bSharp = 1;
     g_vinfo.bWide = 1;
+    g_vinfo.bPrintDate = 1;
 }
 
 void ReleaseVInfo() {

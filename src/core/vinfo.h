@@ -121,13 +121,21 @@ struct VINFO {
     int bWide;
     // [DISPLAY] PNG, WebP, TIFF, HEIC/HEIF and AVIF beside the kinds DISPLAY_FILE_KIND chooses.
     int bMoreKinds;
+    // [DISPLAY] PRINT_DATE: the caption adds the date the photo was taken.
+    int bPrintDate;
+    // The date taken of the picture last loaded into slot 0 (the one on show); year 0: none.
+    struct {
+        int year;
+        int month;
+        int day;
+    } stPictureDate;
 };
 
 // The record's address.
 VINFO* GetVInfo();
 
 // Zeroes the record, then sets the start-up defaults (640 x 480, 30 ms per frame, sharp and
-// wide).
+// wide, the date in the caption).
 void InitVInfo();
 
 // Frees the instance lock, the lists (not in the small preview), the caption font and the

@@ -139,6 +139,7 @@ const SwitchControl kSwitches[] = {
     {IDC_SHARP, DISP_SHARP},
     {IDC_WIDE, DISP_WIDE},
     {IDC_MORE_KINDS, DISP_MORE_KINDS},
+    {IDC_PRINT_DATE, DISP_PRINT_DATE},
 };
 
 const BoundControl kEditBoxes[] = {
@@ -169,7 +170,7 @@ const Page kPages[] = {
      {IDC_SOUND_BROWSE, IDC_SOUND_FOLDER, IDC_LABEL_SOUND, IDC_SOUND_LOWER_FOLDER, IDC_SOUND_MEDIA,
       IDC_LABEL_MEDIA, IDC_SOUND_ORDER, IDC_LABEL_SOUND_ORDER},
      8},
-    {"画面", {IDC_SHARP, IDC_WIDE, IDC_MORE_KINDS}, 3},
+    {"画面", {IDC_SHARP, IDC_WIDE, IDC_MORE_KINDS, IDC_PRINT_DATE}, 4},
 };
 constexpr int kPageCount = 5;
 

@@ -40,6 +40,7 @@ enum : int {
     IDC_SHARP = 1046,  // the display page's switches ([DISPLAY] of the INI file)
     IDC_WIDE = 1047,
     IDC_MORE_KINDS = 1048,
+    IDC_PRINT_DATE = 1049,
 };
 
 // About dialog controls.

@@ -50,9 +50,11 @@ void DrawCaption() {
     if (hDC == nullptr) return;
     gdi::SetBkMode(hDC, gdi::TRANSPARENT);
 
+    char szDate[kDateTextRoom];
+    BuildDateText(szDate, sizeof szDate);
     char szMusic[kMusicTextRoom];
     BuildMusicText(szMusic, sizeof szMusic);
-    BuildCaptionLine(szFileName, szMusic, szCaption, sizeof szCaption);
+    BuildCaptionLine(szFileName, szDate, szMusic, szCaption, sizeof szCaption);
     gdi::Object* hOldFont = gdi::SelectObject(hDC, lpVInfo->hFont);
     gdi::ColorRef color = lpVInfo->cfFont.rgbColors;
     TextWithShadow(hDC, 10, 10, szCaption, color);

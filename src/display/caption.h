@@ -1,9 +1,9 @@
 // Text on the back surface: the caption over each picture and the idle screen's lines.
 #pragma once
 
-// Draws the file name (with the music) at the top left and the position counter at the bottom
-// right of DDBack, each with a one-pixel shadow in the inverted colour; nothing when the
-// caption is off or the picture has no file-name part.
+// Draws the file name (with the date taken and the music) at the top left and the position counter
+// at the bottom right of DDBack, each with a one-pixel shadow in the inverted colour; nothing when
+// the caption is off or the picture has no file-name part.
 void DrawCaption();
 
 // Draws one line in the bold Mincho face, cell height nHeight, at (x, y), transparently, in the

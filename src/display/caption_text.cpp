@@ -67,12 +67,22 @@ void BuildMusicText(char* lpszText, size_t nSize) {
     FormatCut(lpszText, nSize, "%s", szName);
 }
 
-void BuildCaptionLine(const char* lpszFileName, const char* lpszMusic, char* lpszCaption,
-                      size_t nSize) {
+void BuildDateText(char* lpszText, size_t nSize) {
+    const VINFO* lpVInfo = GetVInfo();
+    const auto& date = lpVInfo->stPictureDate;
+    lpszText[0] = '\0';
+    if (lpVInfo->bPrintDate != 1 || date.year == 0) return;
+    FormatCut(lpszText, nSize, "%d年%d月%d日", date.year, date.month, date.day);
+}
+
+void BuildCaptionLine(const char* lpszFileName, const char* lpszDate, const char* lpszMusic,
+                      char* lpszCaption, size_t nSize) {
+    const char* lpszGap = lpszDate[0] != '\0' ? "  " : "";
     if (lpszMusic[0] != '\0') {
-        FormatCut(lpszCaption, nSize, "FILE : %s / BGM : %s ", lpszFileName, lpszMusic);
+        FormatCut(lpszCaption, nSize, "FILE : %s%s%s / BGM : %s ", lpszFileName, lpszGap, lpszDate,
+                  lpszMusic);
     } else {
-        FormatCut(lpszCaption, nSize, "FILE : %s", lpszFileName);
+        FormatCut(lpszCaption, nSize, "FILE : %s%s%s", lpszFileName, lpszGap, lpszDate);
     }
 }
 

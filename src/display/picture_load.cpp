@@ -144,6 +144,9 @@ int DDLoadPicture(HWND hWnd, int n, const char* lpszFileName, int* lpX, int* lpY
     *lpWidth = place.cx;
     *lpHeight = place.cy;
     dd::ReleaseDC(lpPictureSlot[n].lpSurface, hDC);
+    // The caption shows the date of the picture slot 0 holds.
+    auto& date = GetVInfo()->stPictureDate;
+    if (n == 0 && !picture::DateTaken(lpPicture, date.year, date.month, date.day)) date = {};
     picture::Release(lpPicture);
     char* lpszSlotName = lpPictureSlot[n].szFileName;
     if (lpszFileName != lpszSlotName) {

@@ -10,6 +10,7 @@
 #include <QImageIOHandler>
 #include <QImageReader>
 #include <QPainter>
+#include <QTransform>
 #include <cerrno>
 #include <mutex>
 #include <new>
@@ -22,6 +23,7 @@
 #include "platform/jpeg_structure.h"
 #include "platform/picture_decoders.h"
 #include "platform/picture_formats.h"
+#include "platform/picture_metadata.h"
 #include "platform/picture_structure.h"
 #include "platform/system.h"
 
@@ -51,6 +53,8 @@ struct Picture {
     bool runLength = false;          // a run-length bitmap, decoded here rather than by Qt
     QImage decoded;
     QSize decodedFor;  // the size asked of Decode for `decoded`
+    Metadata metadata;
+    int turnByExif = 0;  // an EXIF orientation (2..8) applied here, for kinds whose reader does not
 };
 
 namespace {
@@ -286,6 +290,45 @@ bool DecodeByKind(Picture* picture, const QSize& wanted, QImage& image) {
 
 }  // namespace
 
+namespace {
+
+// Qt's readers turn JPEG and TIFF by their orientation tags, and libheif turns HEIF by its own
+// properties (an EXIF orientation inside a HEIF is not applied again); PNG (its eXIf chunk) and
+// WebP (its EXIF chunk) are turned here.
+void TakeExifOrientation(Picture* picture) {
+    const Format format = picture->row->format;
+    const int orientation = picture->metadata.orientation;
+    if ((format != Format::kPng && format != Format::kWebp) || orientation < 2 || orientation > 8)
+        return;
+    picture->turnByExif = orientation;
+    picture->turned = orientation >= 5;
+}
+
+// The image turned upright by an EXIF orientation: mirrored first, then turned a quarter
+// clockwise for 5 to 8 (5 transposes, 7 transverses).
+QImage Upright(const QImage& image, int orientation) {
+    switch (orientation) {
+        case 2:
+            return image.mirrored(true, false);
+        case 3:
+            return image.mirrored(true, true);
+        case 4:
+            return image.mirrored(false, true);
+        case 5:
+            return image.mirrored(false, true).transformed(QTransform().rotate(90));
+        case 6:
+            return image.transformed(QTransform().rotate(90));
+        case 7:
+            return image.mirrored(true, false).transformed(QTransform().rotate(90));
+        case 8:
+            return image.transformed(QTransform().rotate(270));
+        default:
+            return image;
+    }
+}
+
+}  // namespace
+
 Picture* Open(File* file) {
     if (file == nullptr) return nullptr;
     auto* picture = new (std::nothrow) Picture();
@@ -309,12 +352,22 @@ Picture* Open(File* file) {
         delete picture;
         return nullptr;
     }
+    picture->metadata = ReadMetadata(picture->file.fd, picture->file.size);
+    TakeExifOrientation(picture);
     return picture;
 }
 
 void NaturalSize(const Picture* picture, int& width, int& height) {
     width = picture->turned ? picture->stored.height() : picture->stored.width();
     height = picture->turned ? picture->stored.width() : picture->stored.height();
+}
+
+bool DateTaken(const Picture* picture, int& year, int& month, int& day) {
+    if (picture == nullptr || picture->metadata.year == 0) return false;
+    year = picture->metadata.year;
+    month = picture->metadata.month;
+    day = picture->metadata.day;
+    return true;
 }
 
 bool Decode(Picture* picture, int width, int height) {
@@ -327,6 +380,7 @@ bool Decode(Picture* picture, int width, int height) {
     try {
         if (!DecodeByKind(picture, wanted, image)) return false;
         ToShownColours(image);
+        if (picture->turnByExif != 0) image = Upright(image, picture->turnByExif);
     } catch (const std::bad_alloc&) {
         return false;
     }

@@ -169,7 +169,7 @@ int WriteIniFile() {
 }
 
 int WriteDisplaySettings() {
-    // Both switches in one replacement, each as 1 or 0.
+    // All switches in one replacement, each as 1 or 0.
     std::vector<std::pair<std::string, std::string>> entries;
     for (const DisplaySetting& setting : kDisplaySettings)
         entries.emplace_back(setting.key, FormatInt(GetVInfo()->*setting.field != 0 ? 1 : 0));

@@ -23,8 +23,9 @@ void GetIniFileName(char* lpszBuffer, size_t nSize);
 // 1 when written; 0 when the file could not be written (or was not read, so is not written).
 int WriteIniFile();
 
-// Writes the DISPLAY switches SHARP and WIDE from bSharp and bWide, as 1 or 0 (the settings
-// dialog's OK, after WriteIniFile; SYSTEM is left as it is); 1 when written, else 0.
+// Writes the DISPLAY switches SHARP, WIDE and PRINT_DATE from bSharp, bWide and bPrintDate, as
+// 1 or 0 (the settings dialog's OK, after WriteIniFile; SYSTEM is left as it is); 1 when
+// written, else 0.
 int WriteDisplaySettings();
 
 // Writes READ_FILE_POS from nPicturePos (never in the small preview, nor once turned off), at

@@ -53,6 +53,7 @@ const DisplaySetting kDisplaySettings[kDisplaySettingCount] = {
     {"SHARP", 1, &VINFO::bSharp},
     {"WIDE", 1, &VINFO::bWide},
     {"MORE_KINDS", 1, &VINFO::bMoreKinds},
+    {"PRINT_DATE", 1, &VINFO::bPrintDate},
 };
 
 int& IntSetting(SystemKey key) {

@@ -44,8 +44,8 @@ extern const SystemKey kSystemWriteOrder[kSystemSettingCount];
 int& IntSetting(SystemKey key);
 char* TextSetting(SystemKey key);
 
-// The DISPLAY keys: switches of the full-screen show, 1 on and 0 off, each defaulting to on. They
-// have a section of their own, so that SYSTEM keeps exactly its 17 keys.
+// The DISPLAY keys: switches of the show, 1 on and 0 off, each defaulting to on. They have a
+// section of their own, so that SYSTEM keeps exactly its 17 keys.
 struct DisplaySetting {
     const char* key;
     int defaultValue;
@@ -57,6 +57,7 @@ enum DisplayKey : int {
     DISP_SHARP,       // 1: the screen's own pixels in full colour; 0: the classic 640 x 480 frame
     DISP_WIDE,        // 1: the screen's aspect; 0: 4:3 with black bars on wider screens
     DISP_MORE_KINDS,  // 1: PNG, WebP, TIFF, HEIC/HEIF and AVIF too; 0: the chosen kinds alone
+    DISP_PRINT_DATE,  // 1: the caption shows the date the photo was taken; 0: the name alone
     kDisplaySettingCount
 };
 

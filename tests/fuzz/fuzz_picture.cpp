@@ -1,5 +1,9 @@
 // The picture loading path as the show runs it: the file opened and checked, decoded by Qt (or
-// the run-length decoder), placed and drawn into a picture slot of a 640 x 480 show.
+// the run-length decoder), placed and drawn into a picture slot of a 640 x 480 show; and the
+// metadata reader on the same bytes, whether or not they load as a picture.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdlib>
 
 #include "core/dd_objects.h"
@@ -8,6 +12,7 @@
 #include "display/picture_load.h"
 #include "fuzz_support.h"
 #include "platform/gdi.h"
+#include "platform/picture_metadata.h"
 #include "platform/qt_app.h"
 #include "platform/window.h"
 
@@ -43,6 +48,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         bool heightFitted = y == 0 && cy == 480;
         if (cx <= 0 || cy <= 0 || !(fits || widthFitted || heightFitted)) std::abort();
         DDDrawPicture(hWnd, 0, 0, 0, 0, 0, 640, 480);
+        // The date kept for the caption is a real one or none.
+        const auto& date = GetVInfo()->stPictureDate;
+        if (date.year != 0 && (date.month < 1 || date.month > 12 || date.day < 1 || date.day > 31))
+            std::abort();
     }
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) std::abort();
+    platform::picture::Metadata metadata =
+        platform::picture::ReadMetadata(fd, static_cast<long long>(size));
+    ::close(fd);
+    const bool dated = metadata.year != 0;
+    if (dated != (metadata.month != 0) || dated != (metadata.day != 0) ||
+        metadata.orientation < 0 || metadata.orientation > 8)
+        std::abort();
     return 0;
 }

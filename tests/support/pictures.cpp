@@ -113,7 +113,84 @@ std::string BmpFileHeader(uint32_t fileSize, uint32_t dataOffset) {
     return out;
 }
 
+// One IFD entry: tag, type (2 ASCII, 3 SHORT, 4 LONG), count, and its value or the bytes it
+// points to.
+struct IfdEntry {
+    uint16_t tag;
+    uint16_t type;
+    uint32_t count;
+    uint32_t value;     // SHORT and LONG values
+    std::string bytes;  // ASCII values, terminator included
+};
+
+void AddText(std::vector<IfdEntry>& ifd, uint16_t tag, const char* text) {
+    if (text == nullptr) return;
+    std::string bytes = std::string(text) + '\0';
+    ifd.push_back({tag, 2, static_cast<uint32_t>(bytes.size()), 0, bytes});
+}
+
+size_t IfdSize(const std::vector<IfdEntry>& ifd) {
+    return 2 + 12 * ifd.size() + 4;
+}
+
+// Writes the IFD at out's end (its offset in the TIFF block being `at`), its long values into
+// `data`, which follows at `dataAt`.
+void PutIfd(std::string& out, const std::vector<IfdEntry>& ifd, std::string& data,
+            uint32_t dataAt) {
+    Put16(out, static_cast<unsigned>(ifd.size()));
+    for (const IfdEntry& entry : ifd) {
+        Put16(out, entry.tag);
+        Put16(out, entry.type);
+        Put32(out, entry.count);
+        if (entry.bytes.size() > 4) {
+            Put32(out, dataAt + static_cast<uint32_t>(data.size()));
+            data += entry.bytes;
+        } else if (!entry.bytes.empty()) {
+            std::string inline4 = entry.bytes;
+            inline4.resize(4, '\0');
+            out += inline4;
+        } else if (entry.type == 3) {
+            Put16(out, entry.value);
+            Put16(out, 0);
+        } else {
+            Put32(out, entry.value);
+        }
+    }
+    Put32(out, 0);
+}
+
 }  // namespace
+
+std::string ExifBlock(const ExifFields& fields) {
+    std::vector<IfdEntry> ifd0;
+    std::vector<IfdEntry> exif;
+    if (fields.orientation != 0)
+        ifd0.push_back({0x0112, 3, 1, static_cast<uint32_t>(fields.orientation), ""});
+    AddText(ifd0, 0x0132, fields.dateTime);
+    AddText(exif, 0x9003, fields.dateTimeOriginal);
+    AddText(exif, 0x9004, fields.dateTimeDigitized);
+    const uint32_t ifd0At = 8;
+    if (!exif.empty()) ifd0.push_back({0x8769, 4, 1, 0, ""});
+    const uint32_t exifAt = ifd0At + static_cast<uint32_t>(IfdSize(ifd0));
+    if (!exif.empty()) ifd0.back().value = exifAt;
+    const uint32_t dataAt = exifAt + static_cast<uint32_t>(exif.empty() ? 0 : IfdSize(exif));
+    std::string tiff = "II";
+    Put16(tiff, 42);
+    Put32(tiff, ifd0At);
+    std::string data;
+    PutIfd(tiff, ifd0, data, dataAt);
+    if (!exif.empty()) PutIfd(tiff, exif, data, dataAt);
+    return std::string("Exif\0\0", 6) + tiff + data;
+}
+
+std::string WithExif(const std::string& jpeg, const ExifFields& fields) {
+    const std::string block = ExifBlock(fields);
+    const size_t length = block.size() + 2;
+    std::string segment = "\xFF\xE1";
+    segment.push_back(static_cast<char>(length >> 8));
+    segment.push_back(static_cast<char>(length & 0xFF));
+    return jpeg.substr(0, 2) + segment + block + jpeg.substr(2);
+}
 
 std::string SolidJpeg(int width, int height, Colour colour, int quality) {
     return Encode(Solid(width, height, colour), "jpeg", quality);

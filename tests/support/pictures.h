@@ -39,6 +39,21 @@ std::string ProgressiveJpeg(int width, int height, Colour colour);
 // orientation tag set.
 std::string OrientedJpeg(int width, int height, Colour left, Colour right, int orientation);
 
+// EXIF fields to write into a picture; a null text leaves the field out.
+struct ExifFields {
+    const char* dateTimeOriginal = nullptr;   // Exif.Photo.DateTimeOriginal
+    const char* dateTimeDigitized = nullptr;  // Exif.Photo.DateTimeDigitized
+    const char* dateTime = nullptr;           // Exif.Image.DateTime
+    int orientation = 0;                      // Exif.Image.Orientation; 0 leaves it out
+};
+
+// The EXIF block (starting "Exif\0\0", little-endian TIFF) holding the fields, written here
+// byte by byte so the tests do not depend on the reader's library to make their files.
+std::string ExifBlock(const ExifFields& fields);
+
+// The JPEG with the EXIF block in an APP1 segment right after its start marker.
+std::string WithExif(const std::string& jpeg, const ExifFields& fields);
+
 // The JPEG with another small JPEG (a thumbnail, with its own end marker) carried in an
 // application segment right after the start marker, as cameras store their previews.
 std::string WithEmbeddedThumbnail(const std::string& jpeg, const std::string& thumbnail);

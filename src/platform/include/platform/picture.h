@@ -44,6 +44,11 @@ Picture* Open(File* file);
 // The size of the upright picture in pixels (its orientation tag applied).
 void NaturalSize(const Picture* picture, int& width, int& height);
 
+// The date the photo was taken, from its EXIF (DateTimeOriginal, else DateTimeDigitized, else
+// DateTime), read when the picture was opened. False, leaving the outputs alone, when the file
+// tells no real date; the file's modification time never stands in for it.
+bool DateTaken(const Picture* picture, int& year, int& month, int& day);
+
 // Decodes the picture for drawing at width x height, in sRGB (an embedded colour profile is
 // converted) and upright: a JPEG or WebP far larger than that is decoded straight at a reduced
 // size, and a picture with transparency is laid over black. False, keeping nothing, when the data
