@@ -44,7 +44,7 @@ struct Picture {
     QByteArray format;
     QSize stored;            // as the file stores it
     bool turned = false;     // the orientation tag turns it by 90 degrees
-    bool runLength = false;  // a run-length bitmap, decoded here rather than by Qt
+    bool ownBmp = false;  // a bitmap decoded here rather than by Qt (see bmp_pixels.h)
     QImage decoded;
     QSize decodedFor;  // the size asked of Decode for `decoded`
 };
@@ -55,7 +55,7 @@ bool IsJpeg(const Picture* picture) {
     return picture->format == "jpeg" || picture->format == "jpg";
 }
 
-constexpr size_t kHeadBytes = 64;
+constexpr size_t kHeadBytes = kOwnBmpHeadBytes;
 
 // The file's first bytes, for the checks of its header; fewer in a shorter file.
 struct Head {
@@ -165,11 +165,11 @@ bool OpenDevice(const File& file, QFile& device) {
 bool ReadHeader(Picture* picture, const char*& why) {
     why = "途中で切れているか、壊れています";
     Head head = ReadHead(picture->file);
-    if (IsRunLengthBmp(head.bytes, head.size)) {
+    if (IsOwnBmp(head.bytes, head.size)) {
         picture->format = "bmp";
-        picture->runLength = true;
-        // Run-length data tell their extent only when played, so the picture is decoded whole
-        // now, under the same memory limit.
+        picture->ownBmp = true;
+        // Decoded whole now, under the same memory limit: run-length data tell their extent
+        // only when played.
         if (!Decode(picture, 0, 0)) return false;
         picture->stored = picture->decoded.size();
         return true;
@@ -256,9 +256,9 @@ bool Decode(Picture* picture, int width, int height) {
     QSize wanted = picture->turned ? QSize(height, width) : QSize(width, height);
     QImage image;
     try {
-        bool ok = picture->runLength ? DecodeRunLengthBmp(picture->file.fd, picture->file.size,
-                                                          kMaxDecodedBytes, image)
-                                     : DecodeByQt(picture, wanted, image);
+        bool ok = picture->ownBmp
+                      ? DecodeOwnBmp(picture->file.fd, picture->file.size, kMaxDecodedBytes, image)
+                      : DecodeByQt(picture, wanted, image);
         if (!ok) return false;
     } catch (const std::bad_alloc&) {
         return false;
@@ -268,13 +268,12 @@ bool Decode(Picture* picture, int width, int height) {
     return true;
 }
 
-bool Draw(Picture* picture, gdi::DeviceContext* dc, int x, int y, int width, int height) {
-    if (picture == nullptr || picture->decoded.isNull() || width <= 0 || height <= 0) return false;
+bool Draw(Picture* picture, gdi::DeviceContext* dc, const Rect& pixels) {
+    QRect into(QPoint(pixels.left, pixels.top), QPoint(pixels.right - 1, pixels.bottom - 1));
+    if (picture == nullptr || picture->decoded.isNull() || into.isEmpty()) return false;
     QPainter* painter = gdi::PainterOf(dc);
     if (painter == nullptr) return false;
     const QImage& source = picture->decoded;
-    QRect into = gdi::ToDevice(dc, x, y, width, height);
-    if (into.isEmpty()) return true;
     painter->save();
     painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
     if (source.size() == into.size()) {
