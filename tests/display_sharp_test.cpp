@@ -146,8 +146,12 @@ const WholeCase kWholeCases[] = {
     {"sixteen_by_nine_uhd", 3840, 2160, 1920, 1080, QRect(1, 0, 3840, 2160)},
 };
 
-class WholePictureTest : public SharpDisplayTest, public ::testing::WithParamInterface<WholeCase> {
-};
+void PrintTo(const WholeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class WholePictureTest : public SharpDisplayTest,
+                         public ::testing::WithParamInterface<WholeCase> {};
 
 TEST_P(WholePictureTest, IsFittedWithinTheScreen) {
     const WholeCase& c = GetParam();

@@ -233,7 +233,8 @@ TEST_F(PictureFiles, BitmapPixelsTheFileLeavesUnsetAreBlack) {
                  Bytes({0x01, 0x23, 0, 0, 0xF2, 0x10, 0, 0, 0x22, 0x22, 0, 0, 0x33, 0x00, 0, 0})),
          {Row{K, K, R, R}, Row{B, B, B, B}, Row{K, B, G, R}, Row{R, G, B, K}}},
         {"OS/2, 1 bit: a single colour",
-         CoreBmp(4, 4, 1, {kBlue}, Bytes({0x50, 0, 0, 0, 0xF0, 0, 0, 0, 0x00, 0, 0, 0, 0xA0, 0, 0, 0})),
+         CoreBmp(4, 4, 1, {kBlue},
+                 Bytes({0x50, 0, 0, 0, 0xF0, 0, 0, 0, 0x00, 0, 0, 0, 0xA0, 0, 0, 0})),
          {Row{K, B, K, B}, Row{B, B, B, B}, Row{K, K, K, K}, Row{B, K, B, K}}},
         {"OS/2, 8 bits: a full table of 256 colours",
          CoreBmp(4, 4, 8, std::vector<vxtest::Colour>(256, kGreen),
@@ -260,50 +261,52 @@ TEST_F(PictureFiles, BitmapPixelsTheFileLeavesUnsetAreBlack) {
 }
 
 TEST_F(PictureFiles, BitFieldChannelsSpanTheFullRangeAndKeepTheirBitsInTheClassicFrame) {
+    const std::vector<uint32_t> k565Pixels{0xFFFF, 0x8410, 0x07E0, 0x0020};
+    const std::string k565 = BitFieldBmp(40, 16, {0xF800, 0x07E0, 0x001F}, k565Pixels);
     struct Case {
         const char* name;
-        std::vector<uint32_t> masks;  // none: 5-5-5 without bit fields
-        uint32_t headerSize;
-        int bits;
-        std::vector<uint32_t> pixels;
+        std::string bytes;
         std::vector<vxtest::Colour> colours;
     } cases[] = {
-        {"16 bits, 5-5-5 without masks", {}, 40, 16, {0x7FFF, 0x4210, 0x7C00, 0x0001},
+        {"16 bits, 5-5-5 without masks",
+         BitFieldBmp(40, 16, {}, {0x7FFF, 0x4210, 0x7C00, 0x0001}),
          {{255, 255, 255}, {132, 132, 132}, {255, 0, 0}, {0, 0, 8}}},
-        {"16 bits, 5-6-5 masks after a 40-byte header", {0xF800, 0x07E0, 0x001F}, 40, 16,
-         {0xFFFF, 0x8410, 0x07E0, 0x0020},
+        {"16 bits, 5-6-5 masks after a 40-byte header",
+         k565,
          {{255, 255, 255}, {132, 130, 132}, {0, 255, 0}, {0, 4, 0}}},
-        {"16 bits, 4-4-4 masks in a V4 header", {0x0F00, 0x00F0, 0x000F, 0}, 108, 16,
-         {0x0FFF, 0x0888, 0x0F00, 0x0001},
+        {"16 bits, 4-4-4 masks in a V4 header",
+         BitFieldBmp(108, 16, {0x0F00, 0x00F0, 0x000F, 0}, {0x0FFF, 0x0888, 0x0F00, 0x0001}),
          {{255, 255, 255}, {136, 136, 136}, {255, 0, 0}, {0, 0, 17}}},
-        {"32 bits, 10-10-10 masks in a V5 header", {0x3FF00000, 0x000FFC00, 0x000003FF, 0}, 124,
-         32, {0x3FFFFFFF, 0x20080200, 0x3FF00000, 0x000003FF},
+        {"32 bits, 10-10-10 masks in a V5 header",
+         BitFieldBmp(124, 32, {0x3FF00000, 0x000FFC00, 0x000003FF, 0},
+                     {0x3FFFFFFF, 0x20080200, 0x3FF00000, 0x000003FF}),
          {{255, 255, 255}, {128, 128, 128}, {255, 0, 0}, {0, 0, 255}}},
     };
-    auto load = [&](const Case& c) {
-        std::string path = Write("fields.bmp", BitFieldBmp(c.headerSize, c.bits, c.masks, c.pixels));
+    auto load = [&](const std::string& bytes) {
+        std::string path = Write("fields.bmp", bytes);
         int x = 0, y = 0, cx = 0, cy = 0;
-        ASSERT_EQ(DDLoadPicture(hWnd, 0, path.c_str(), &x, &y, &cx, &cy), 1) << c.name;
-        ASSERT_EQ(QRect(x, y, cx, cy), QRect(318, 239, 4, 1)) << c.name;
+        ASSERT_EQ(DDLoadPicture(hWnd, 0, path.c_str(), &x, &y, &cx, &cy), 1);
+        ASSERT_EQ(QRect(x, y, cx, cy), QRect(318, 239, 4, 1));
     };
     // The sharp frame's 32-bit pixels at one device pixel per logical one.
     StartSharp(640, 480, true);
     for (const Case& c : cases) {
-        load(c);
+        SCOPED_TRACE(c.name);
+        load(c.bytes);
         std::vector<vxtest::Box> boxes;
         for (int x = 0; x < 4; ++x) boxes.push_back({318 + x, 239, 1, 1, c.colours[x]});
-        EXPECT_EQ(vxtest::CompareLayout(lpPictureSlot[0].lpSurface, kBlack, boxes, 0, "fields"), "")
-            << c.name;
+        EXPECT_EQ(vxtest::CompareLayout(lpPictureSlot[0].lpSurface, kBlack, boxes, 0, "fields"),
+                  "");
     }
     // The classic frame's 5-6-5 pixels hold a 5-6-5 file's own values.
     DDReleaseFullScreen(hWnd);
     platform::window::SetFrame(hWnd, platform::window::Frame{});
     StartFullScreen();
-    load(cases[1]);
+    load(k565);
     const QImage& slot = lpPictureSlot[0].lpSurface->image;
     ASSERT_EQ(slot.format(), QImage::Format_RGB16);
     const auto* row = reinterpret_cast<const uint16_t*>(slot.constScanLine(239));
-    for (int x = 0; x < 4; ++x) EXPECT_EQ(row[318 + x], cases[1].pixels[x]) << "column " << x;
+    for (int x = 0; x < 4; ++x) EXPECT_EQ(row[318 + x], k565Pixels[x]) << "column " << x;
 }
 
 TEST_F(PictureFiles, BrokenRunsAreRefused) {

@@ -103,7 +103,8 @@ Placement PlaceWhole(const PictureArea& area, int w, int h) {
     int left = rcShown.left + static_cast<int>((sw - pw) / 2);
     int top = rcShown.top + static_cast<int>((sh - ph) / 2);
     Placement place{};
-    place.rcPixels = platform::Rect{left, top, left + static_cast<int>(pw), top + static_cast<int>(ph)};
+    place.rcPixels =
+        platform::Rect{left, top, left + static_cast<int>(pw), top + static_cast<int>(ph)};
     place.x = LogicalAtOrBefore(left, area.ratio);
     place.y = LogicalAtOrBefore(top, area.ratio);
     place.cx = LogicalAtOrAfter(place.rcPixels.right, area.ratio) - place.x;
@@ -112,8 +113,7 @@ Placement PlaceWhole(const PictureArea& area, int w, int h) {
 }
 
 Placement PlacePicture(const PictureArea& area, int w, int h) {
-    DebugTrace("DDLoadPicture : CenterX = %d / CenterY = %d", (area.cw - w) / 2,
-               (area.ch - h) / 2);
+    DebugTrace("DDLoadPicture : CenterX = %d / CenterY = %d", (area.cw - w) / 2, (area.ch - h) / 2);
     if (w <= 0 || h <= 0) return Placement{0, 0, 0, 0, {}};
     return area.cw > kClassicWidth ? PlaceWhole(area, w, h) : PlaceByMargins(area, w, h);
 }

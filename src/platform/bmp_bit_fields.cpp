@@ -125,7 +125,8 @@ bool DecodeBitFieldBmp(int fd, off_t size, long long maxBytes, QImage& out) {
     if (image.isNull()) return false;
     int pixelBytes = static_cast<int>(bits / 8);
     for (long long y = 0; y < rows; ++y) {
-        long long stored = height > 0 ? rows - 1 - y : y;  // bottom-up unless the height is negative
+        // Stored from the bottom row up, unless the height is negative.
+        long long stored = height > 0 ? rows - 1 - y : y;
         const unsigned char* from = file.At(offset + static_cast<size_t>(stored * rowBytes));
         auto* to = reinterpret_cast<QRgb*>(image.scanLine(static_cast<int>(y)));
         for (long long x = 0; x < width; ++x) {

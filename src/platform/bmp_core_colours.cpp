@@ -65,7 +65,8 @@ bool DecodeCoreColourTableBmp(int fd, off_t size, long long maxBytes, QImage& ou
     if (image.isNull()) return false;
     for (long long y = 0; y < height; ++y) {
         // Stored from the bottom row up.
-        const unsigned char* from = file.At(offset + static_cast<size_t>((height - 1 - y) * rowBytes));
+        const unsigned char* from =
+            file.At(offset + static_cast<size_t>((height - 1 - y) * rowBytes));
         auto* to = reinterpret_cast<QRgb*>(image.scanLine(static_cast<int>(y)));
         for (long long x = 0; x < width; ++x) {
             unsigned index = IndexAt(from, x, bits);

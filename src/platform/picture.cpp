@@ -42,8 +42,8 @@ void Refuse(const std::string& path, const std::string& why) {
 struct Picture {
     File file;
     QByteArray format;
-    QSize stored;            // as the file stores it
-    bool turned = false;     // the orientation tag turns it by 90 degrees
+    QSize stored;         // as the file stores it
+    bool turned = false;  // the orientation tag turns it by 90 degrees
     bool ownBmp = false;  // a bitmap decoded here rather than by Qt (see bmp_pixels.h)
     QImage decoded;
     QSize decodedFor;  // the size asked of Decode for `decoded`
