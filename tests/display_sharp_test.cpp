@@ -146,28 +146,26 @@ const WholeCase kWholeCases[] = {
     {"sixteen_by_nine_uhd", 3840, 2160, 1920, 1080, QRect(1, 0, 3840, 2160)},
 };
 
-void PrintTo(const WholeCase& c, std::ostream* os) {
-    *os << c.name;
+TEST_F(SharpDisplayTest, WideFramePhotosAreFittedWholeWithinTheScreen) {
+    QSize screen;
+    for (const WholeCase& c : kWholeCases) {
+        SCOPED_TRACE(c.name);
+        if (screen != QSize(c.screenWidth, c.screenHeight)) {
+            DDReleaseFullScreen(hWnd);
+            screen = QSize(c.screenWidth, c.screenHeight);
+            StartSharp(c.screenWidth, c.screenHeight, true);
+            ASSERT_EQ(lpVInfo->nScrnWidth, 854);
+        }
+        Show(Write("photo.bmp", vxtest::SolidBmp(c.width, c.height, kRed)));
+        EXPECT_EQ(Compare(c.pixels, kRed, 0, std::string("whole-") + c.name), "");
+        // The logical placement, which the wipe uncovers, holds the whole picture within the
+        // frame.
+        const auto& rc = lpVInfo->rcPicture;
+        EXPECT_TRUE(Pixels(rc.x, rc.y, rc.width, rc.height).contains(c.pixels))
+            << rc.x << ", " << rc.y << ", " << rc.width << ", " << rc.height;
+        EXPECT_TRUE(QRect(0, 0, 854, 480).contains(QRect(rc.x, rc.y, rc.width, rc.height)));
+    }
 }
-
-class WholePictureTest : public SharpDisplayTest,
-                         public ::testing::WithParamInterface<WholeCase> {};
-
-TEST_P(WholePictureTest, IsFittedWithinTheScreen) {
-    const WholeCase& c = GetParam();
-    StartSharp(c.screenWidth, c.screenHeight, true);
-    ASSERT_EQ(lpVInfo->nScrnWidth, 854);
-    Show(Write("photo.bmp", vxtest::SolidBmp(c.width, c.height, kRed)));
-    EXPECT_EQ(Compare(c.pixels, kRed, 0, std::string("whole-") + c.name), "");
-    // The logical placement, which the wipe uncovers, holds the whole picture within the frame.
-    const auto& rc = lpVInfo->rcPicture;
-    EXPECT_TRUE(Pixels(rc.x, rc.y, rc.width, rc.height).contains(c.pixels))
-        << rc.x << ", " << rc.y << ", " << rc.width << ", " << rc.height;
-    EXPECT_TRUE(QRect(0, 0, 854, 480).contains(QRect(rc.x, rc.y, rc.width, rc.height)));
-}
-
-INSTANTIATE_TEST_SUITE_P(Photos, WholePictureTest, ::testing::ValuesIn(kWholeCases),
-                         [](const auto& info) { return std::string(info.param.name); });
 
 // A photo whose every pixel differs from its neighbours: column and row in its channels.
 QImage PatternPhoto(int width, int height) {
