@@ -7,10 +7,13 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "display_fixture.h"
+#include "support/xvfb.h"
 
 namespace {
 
@@ -122,7 +125,15 @@ std::string VideoTrailer(size_t size) {
     return out;
 }
 
+// An OS/2 bitmap of 4 x 4 at 8 bits a pixel with a table of five colours (red, green, blue,
+// white, red), indices past it in three pixels.
+std::string ShortTableOs2Bmp() {
+    return CoreBmp(4, 4, 8, {kRed, kGreen, kBlue, kWhite, kRed},
+                   Bytes({0, 1, 2, 3, 4, 5, 200, 255, 3, 3, 3, 3, 2, 1, 0, 9}));
+}
+
 using PictureFiles = DisplayTest;
+using PictureFilesChild = DisplayTest;
 
 TEST_F(PictureFiles, SpecialAndHugeFilesAreRefusedWithoutReading) {
     StartFullScreen();
@@ -225,8 +236,7 @@ TEST_F(PictureFiles, BitmapPixelsTheFileLeavesUnsetAreBlack) {
              Bytes({0x01, 0x2F, 0, 0, 0x10, 0x00, 0, 0, 0x11, 0x11, 0, 0, 0x00, 0x00, 0, 0})),
          {Row{R, R, R, R}, Row{G, G, G, G}, Row{G, R, R, R}, Row{R, G, K, K}}},
         {"OS/2, 8 bits: five colours, the table ends where the pixels begin",
-         CoreBmp(4, 4, 8, {kRed, kGreen, kBlue, kWhite, kRed},
-                 Bytes({0, 1, 2, 3, 4, 5, 200, 255, 3, 3, 3, 3, 2, 1, 0, 9})),
+         ShortTableOs2Bmp(),
          {Row{B, G, R, K}, Row{W, W, W, W}, Row{R, K, K, K}, Row{R, G, B, W}}},
         {"OS/2, 4 bits: three colours",
          CoreBmp(4, 4, 4, {kRed, kGreen, kBlue},
@@ -258,6 +268,36 @@ TEST_F(PictureFiles, BitmapPixelsTheFileLeavesUnsetAreBlack) {
                 << c.name;
         }
     }
+}
+
+// glibc fills freed and fresh memory with the byte MALLOC_PERTURB_ names, so a decoder that let
+// uninitialised memory reach the pixels would show each run's byte.
+TEST_F(PictureFiles, ShortColourTableShowsTheSameWhateverMemoryHeld) {
+    std::string bitmap = Write("os2.bmp", ShortTableOs2Bmp());
+    std::vector<std::string> shown;
+    for (const char* perturb : {"85", "170"}) {
+        std::string out = dir / (std::string("slot-") + perturb + ".png");
+        vxtest::Child child =
+            vxtest::Spawn({vxtest::SelfExecutable(), "--gtest_also_run_disabled_tests",
+                           "--gtest_filter=PictureFilesChild.DISABLED_DrawsTheBitmapIntoAFile"},
+                          {{"MALLOC_PERTURB_", perturb}, {"VX_BITMAP", bitmap}, {"VX_SHOWN", out}});
+        ASSERT_EQ(child.Wait(std::chrono::seconds(60)), 0) << "MALLOC_PERTURB_=" << perturb;
+        shown.push_back(vxtest::ReadFile(out));
+    }
+    ASSERT_FALSE(shown[0].empty());
+    EXPECT_EQ(shown[0], shown[1]);
+}
+
+// Run by the test above in a child: draws the bitmap VX_BITMAP names into slot 0 and saves the
+// slot as a PNG file at VX_SHOWN.
+TEST_F(PictureFilesChild, DISABLED_DrawsTheBitmapIntoAFile) {
+    const char* bitmap = std::getenv("VX_BITMAP");
+    const char* shown = std::getenv("VX_SHOWN");
+    ASSERT_TRUE(bitmap != nullptr && shown != nullptr);
+    StartFullScreen();
+    int x = 0, y = 0, cx = 0, cy = 0;
+    ASSERT_EQ(DDLoadPicture(hWnd, 0, bitmap, &x, &y, &cx, &cy), 1);
+    ASSERT_TRUE(lpPictureSlot[0].lpSurface->image.save(shown, "PNG"));
 }
 
 TEST_F(PictureFiles, BitFieldChannelsSpanTheFullRangeAndKeepTheirBitsInTheClassicFrame) {
