@@ -1,6 +1,7 @@
 // The full-screen show at the screen's own pixels: the logical frame for each screen, pictures
 // and the wipe landing on their device pixels at fractional ratios, text without tinted
 // fringes, and copies that carry only what changed.
+#include <QPainter>
 #include <QRegion>
 #include <cstdlib>
 
@@ -122,18 +123,78 @@ INSTANTIATE_TEST_SUITE_P(Ratios, SharpPlacementTest,
                          ::testing::Values(Screen{"k2_25", 1920, 1080}, Screen{"k4_5", 3840, 2160}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(SharpDisplayTest, WideFrameGivesA16By9PhotoTheWholeScreen) {
-    StartSharp(1920, 1080, true);
-    ASSERT_EQ(lpVInfo->nScrnWidth, 854);
-    // 16:9 fills the frame; its last logical column overhangs the screen by one device column.
-    Show(Write("wide.bmp", vxtest::SolidBmp(1600, 900, kRed)));
-    const auto& rc = lpVInfo->rcPicture;
-    EXPECT_EQ(QRect(rc.x, rc.y, rc.width, rc.height), QRect(0, 0, 854, 480));
-    EXPECT_EQ(Compare(QRect(0, 0, 1921, 1080), kRed, 0, "wide-16-9"), "");
-    // 4:3 keeps its own bars inside the wide frame.
-    Show(Write("four.bmp", vxtest::SolidBmp(1024, 768, kRed)));
-    EXPECT_EQ(QRect(rc.x, rc.y, rc.width, rc.height), QRect(107, 0, 640, 480));
-    EXPECT_EQ(Compare(Pixels(107, 0, 640, 480), kRed, 0, "wide-4-3"), "");
+struct WholeCase {
+    const char* name;
+    int screenWidth, screenHeight;
+    int width, height;  // the photo's
+    QRect pixels;       // where it lies on the back surface, in device pixels
+};
+
+// The wide frame (854 x 480 at 2.25 on HD, 4.5 on UHD, whose last column overhangs the screen
+// by one device column on HD and three, one at the left, on UHD): photos larger than the frame
+// are fitted whole by their smaller scale factor, their top and bottom rows on the screen, and
+// nothing is larger than the screen's own pixels.
+const WholeCase kWholeCases[] = {
+    {"four_by_three_hd", 1920, 1080, 1600, 1200, QRect(240, 0, 1440, 1080)},
+    {"three_by_two_hd", 1920, 1080, 1500, 1000, QRect(150, 0, 1620, 1080)},
+    {"portrait_two_by_three_hd", 1920, 1080, 1000, 1500, QRect(600, 0, 720, 1080)},
+    {"panorama_two_by_one_hd", 1920, 1080, 2000, 1000, QRect(0, 60, 1920, 960)},
+    {"sixteen_by_nine_hd", 1920, 1080, 1600, 900, QRect(0, 0, 1920, 1080)},
+    {"frame_sized_hd", 1920, 1080, 854, 480, QRect(0, 0, 1920, 1079)},
+    {"small_at_natural_size_hd", 1920, 1080, 320, 240, QRect(600, 270, 720, 540)},
+    {"four_by_three_uhd", 3840, 2160, 1600, 1200, QRect(481, 0, 2880, 2160)},
+    {"sixteen_by_nine_uhd", 3840, 2160, 1920, 1080, QRect(1, 0, 3840, 2160)},
+};
+
+TEST_F(SharpDisplayTest, WideFramePhotosAreFittedWholeWithinTheScreen) {
+    QSize screen;
+    for (const WholeCase& c : kWholeCases) {
+        SCOPED_TRACE(c.name);
+        if (screen != QSize(c.screenWidth, c.screenHeight)) {
+            DDReleaseFullScreen(hWnd);
+            screen = QSize(c.screenWidth, c.screenHeight);
+            StartSharp(c.screenWidth, c.screenHeight, true);
+            ASSERT_EQ(lpVInfo->nScrnWidth, 854);
+        }
+        Show(Write("photo.bmp", vxtest::SolidBmp(c.width, c.height, kRed)));
+        EXPECT_EQ(Compare(c.pixels, kRed, 0, std::string("whole-") + c.name), "");
+        // The logical placement, which the wipe uncovers, holds the whole picture within the
+        // frame.
+        const auto& rc = lpVInfo->rcPicture;
+        EXPECT_TRUE(Pixels(rc.x, rc.y, rc.width, rc.height).contains(c.pixels))
+            << rc.x << ", " << rc.y << ", " << rc.width << ", " << rc.height;
+        EXPECT_TRUE(QRect(0, 0, 854, 480).contains(QRect(rc.x, rc.y, rc.width, rc.height)));
+    }
+}
+
+// A photo whose every pixel differs from its neighbours: column and row in its channels.
+QImage PatternPhoto(int width, int height) {
+    QImage photo(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(photo.scanLine(y));
+        for (int x = 0; x < width; ++x) row[x] = qRgb(x & 0xFF, y & 0xFF, (x >> 8) * 16 + (y >> 8));
+    }
+    return photo;
+}
+
+TEST_F(SharpDisplayTest, PhotoOfTheScreensSizeIsShownPixelForPixel) {
+    // HD overhangs the screen by one device column at the right, QHD (ratio 3) by two, one on
+    // each side.
+    for (QSize screen : {QSize(1920, 1080), QSize(2560, 1440)}) {
+        SCOPED_TRACE(screen.width());
+        StartSharp(screen.width(), screen.height(), true);
+        QImage photo = PatternPhoto(screen.width(), screen.height());
+        std::string path = dir / "screen.bmp";
+        ASSERT_TRUE(photo.save(QString::fromStdString(path), "BMP"));
+        Show(path);
+        // What the present puts on a screen of that size.
+        QImage shown(screen, QImage::Format_RGB32);
+        QPainter painter(&shown);
+        dd::ComposeFrame(painter, screen, DDBack->image);
+        painter.end();
+        EXPECT_TRUE(shown == photo) << vxtest::SaveFailureImages(shown, photo, "pixel-for-pixel");
+        DDReleaseFullScreen(hWnd);
+    }
 }
 
 TEST_F(SharpDisplayTest, WipeColumnsMeetWithoutGapsAtAFractionalRatio) {

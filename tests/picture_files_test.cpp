@@ -7,10 +7,13 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "display_fixture.h"
+#include "support/xvfb.h"
 
 namespace {
 
@@ -18,6 +21,7 @@ constexpr vxtest::Colour kBlack{0, 0, 0};
 constexpr vxtest::Colour kRed{255, 0, 0};
 constexpr vxtest::Colour kGreen{0, 255, 0};
 constexpr vxtest::Colour kBlue{0, 0, 255};
+constexpr vxtest::Colour kWhite{255, 255, 255};
 
 void Put(std::string& out, uint32_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
@@ -47,6 +51,63 @@ std::string TwoColourBmp(int width, int height, int bits, int compression,
     return file + info + table + data;
 }
 
+// An OS/2 bitmap (12-byte core header) whose colour table holds `colours` three-byte entries
+// (blue, green, red) and ends where its pixels begin.
+std::string CoreBmp(int width, int height, int bits, const std::vector<vxtest::Colour>& colours,
+                    const std::string& data) {
+    std::string info;
+    Put(info, 12, 4);
+    Put(info, static_cast<uint32_t>(width), 2);
+    Put(info, static_cast<uint32_t>(height), 2);
+    Put(info, 1, 2);
+    Put(info, static_cast<uint32_t>(bits), 2);
+    std::string table;
+    for (const vxtest::Colour& c : colours) {
+        table.push_back(static_cast<char>(c.b));
+        table.push_back(static_cast<char>(c.g));
+        table.push_back(static_cast<char>(c.r));
+    }
+    std::string file = "BM";
+    Put(file, static_cast<uint32_t>(14 + info.size() + table.size() + data.size()), 4);
+    Put(file, 0, 4);
+    Put(file, static_cast<uint32_t>(14 + info.size() + table.size()), 4);
+    return file + info + table + data;
+}
+
+// A bitmap of one row of 16- or 32-bit pixels with an info header of `headerSize` bytes (40,
+// 108 or 124). With masks (red, green, blue, alpha) it is stored as bit fields: the first three
+// masks follow a 40-byte header, a larger one holds all four.
+std::string BitFieldBmp(uint32_t headerSize, int bits, const std::vector<uint32_t>& masks,
+                        const std::vector<uint32_t>& pixels) {
+    std::string data;
+    for (uint32_t pixel : pixels) Put(data, pixel, bits / 8);
+    data.resize((data.size() + 3) / 4 * 4, '\0');
+    std::string info;
+    Put(info, headerSize, 4);
+    Put(info, static_cast<uint32_t>(pixels.size()), 4);
+    Put(info, 1, 4);
+    Put(info, 1, 2);
+    Put(info, static_cast<uint32_t>(bits), 2);
+    Put(info, masks.empty() ? 0 : 3, 4);
+    Put(info, static_cast<uint32_t>(data.size()), 4);
+    Put(info, 2835, 4);
+    Put(info, 2835, 4);
+    Put(info, 0, 4);
+    Put(info, 0, 4);
+    if (headerSize == 40) {
+        for (size_t i = 0; i < masks.size() && i < 3; ++i) Put(info, masks[i], 4);
+    } else {
+        for (size_t i = 0; i < 4; ++i) Put(info, i < masks.size() ? masks[i] : 0, 4);
+        Put(info, 0x73524742, 4);  // 'sRGB'
+        info.resize(headerSize, '\0');
+    }
+    std::string file = "BM";
+    Put(file, static_cast<uint32_t>(14 + info.size() + data.size()), 4);
+    Put(file, 0, 4);
+    Put(file, static_cast<uint32_t>(14 + info.size()), 4);
+    return file + info + data;
+}
+
 std::string Bytes(std::initializer_list<int> values) {
     std::string out;
     for (int v : values) out.push_back(static_cast<char>(v));
@@ -64,7 +125,15 @@ std::string VideoTrailer(size_t size) {
     return out;
 }
 
+// An OS/2 bitmap of 4 x 4 at 8 bits a pixel with a table of five colours (red, green, blue,
+// white, red), indices past it in three pixels.
+std::string ShortTableOs2Bmp() {
+    return CoreBmp(4, 4, 8, {kRed, kGreen, kBlue, kWhite, kRed},
+                   Bytes({0, 1, 2, 3, 4, 5, 200, 255, 3, 3, 3, 3, 2, 1, 0, 9}));
+}
+
 using PictureFiles = DisplayTest;
+using PictureFilesChild = DisplayTest;
 
 TEST_F(PictureFiles, SpecialAndHugeFilesAreRefusedWithoutReading) {
     StartFullScreen();
@@ -132,7 +201,7 @@ TEST_F(PictureFiles, JpegIsJudgedWholeByItsStructure) {
 TEST_F(PictureFiles, BitmapPixelsTheFileLeavesUnsetAreBlack) {
     StartFullScreen();
     using Row = std::vector<vxtest::Colour>;
-    const vxtest::Colour K = kBlack, R = kRed, G = kGreen;
+    const vxtest::Colour K = kBlack, R = kRed, G = kGreen, B = kBlue, W = kWhite;
     struct Case {
         const char* name;
         std::string bytes;
@@ -166,6 +235,21 @@ TEST_F(PictureFiles, BitmapPixelsTheFileLeavesUnsetAreBlack) {
              4, 4, 4, 0,
              Bytes({0x01, 0x2F, 0, 0, 0x10, 0x00, 0, 0, 0x11, 0x11, 0, 0, 0x00, 0x00, 0, 0})),
          {Row{R, R, R, R}, Row{G, G, G, G}, Row{G, R, R, R}, Row{R, G, K, K}}},
+        {"OS/2, 8 bits: five colours, the table ends where the pixels begin",
+         ShortTableOs2Bmp(),
+         {Row{B, G, R, K}, Row{W, W, W, W}, Row{R, K, K, K}, Row{R, G, B, W}}},
+        {"OS/2, 4 bits: three colours",
+         CoreBmp(4, 4, 4, {kRed, kGreen, kBlue},
+                 Bytes({0x01, 0x23, 0, 0, 0xF2, 0x10, 0, 0, 0x22, 0x22, 0, 0, 0x33, 0x00, 0, 0})),
+         {Row{K, K, R, R}, Row{B, B, B, B}, Row{K, B, G, R}, Row{R, G, B, K}}},
+        {"OS/2, 1 bit: a single colour",
+         CoreBmp(4, 4, 1, {kBlue},
+                 Bytes({0x50, 0, 0, 0, 0xF0, 0, 0, 0, 0x00, 0, 0, 0, 0xA0, 0, 0, 0})),
+         {Row{K, B, K, B}, Row{B, B, B, B}, Row{K, K, K, K}, Row{B, K, B, K}}},
+        {"OS/2, 8 bits: a full table of 256 colours",
+         CoreBmp(4, 4, 8, std::vector<vxtest::Colour>(256, kGreen),
+                 Bytes({0, 1, 2, 3, 4, 5, 200, 255, 3, 3, 3, 3, 2, 1, 0, 9})),
+         {Row{G, G, G, G}, Row{G, G, G, G}, Row{G, G, G, G}, Row{G, G, G, G}}},
     };
     for (const Case& c : cases) {
         std::string path = Write("case.bmp", c.bytes);
@@ -184,6 +268,85 @@ TEST_F(PictureFiles, BitmapPixelsTheFileLeavesUnsetAreBlack) {
                 << c.name;
         }
     }
+}
+
+// glibc fills freed and fresh memory with the byte MALLOC_PERTURB_ names, so a decoder that let
+// uninitialised memory reach the pixels would show each run's byte.
+TEST_F(PictureFiles, ShortColourTableShowsTheSameWhateverMemoryHeld) {
+    std::string bitmap = Write("os2.bmp", ShortTableOs2Bmp());
+    std::vector<std::string> shown;
+    for (const char* perturb : {"85", "170"}) {
+        std::string out = dir / (std::string("slot-") + perturb + ".png");
+        vxtest::Child child =
+            vxtest::Spawn({vxtest::SelfExecutable(), "--gtest_also_run_disabled_tests",
+                           "--gtest_filter=PictureFilesChild.DISABLED_DrawsTheBitmapIntoAFile"},
+                          {{"MALLOC_PERTURB_", perturb}, {"VX_BITMAP", bitmap}, {"VX_SHOWN", out}});
+        ASSERT_EQ(child.Wait(std::chrono::seconds(60)), 0) << "MALLOC_PERTURB_=" << perturb;
+        shown.push_back(vxtest::ReadFile(out));
+    }
+    ASSERT_FALSE(shown[0].empty());
+    EXPECT_EQ(shown[0], shown[1]);
+}
+
+// Run by the test above in a child: draws the bitmap VX_BITMAP names into slot 0 and saves the
+// slot as a PNG file at VX_SHOWN.
+TEST_F(PictureFilesChild, DISABLED_DrawsTheBitmapIntoAFile) {
+    const char* bitmap = std::getenv("VX_BITMAP");
+    const char* shown = std::getenv("VX_SHOWN");
+    ASSERT_TRUE(bitmap != nullptr && shown != nullptr);
+    StartFullScreen();
+    int x = 0, y = 0, cx = 0, cy = 0;
+    ASSERT_EQ(DDLoadPicture(hWnd, 0, bitmap, &x, &y, &cx, &cy), 1);
+    ASSERT_TRUE(lpPictureSlot[0].lpSurface->image.save(shown, "PNG"));
+}
+
+TEST_F(PictureFiles, BitFieldChannelsSpanTheFullRangeAndKeepTheirBitsInTheClassicFrame) {
+    const std::vector<uint32_t> k565Pixels{0xFFFF, 0x8410, 0x07E0, 0x0020};
+    const std::string k565 = BitFieldBmp(40, 16, {0xF800, 0x07E0, 0x001F}, k565Pixels);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::vector<vxtest::Colour> colours;
+    } cases[] = {
+        {"16 bits, 5-5-5 without masks",
+         BitFieldBmp(40, 16, {}, {0x7FFF, 0x4210, 0x7C00, 0x0001}),
+         {{255, 255, 255}, {132, 132, 132}, {255, 0, 0}, {0, 0, 8}}},
+        {"16 bits, 5-6-5 masks after a 40-byte header",
+         k565,
+         {{255, 255, 255}, {132, 130, 132}, {0, 255, 0}, {0, 4, 0}}},
+        {"16 bits, 4-4-4 masks in a V4 header",
+         BitFieldBmp(108, 16, {0x0F00, 0x00F0, 0x000F, 0}, {0x0FFF, 0x0888, 0x0F00, 0x0001}),
+         {{255, 255, 255}, {136, 136, 136}, {255, 0, 0}, {0, 0, 17}}},
+        {"32 bits, 10-10-10 masks in a V5 header",
+         BitFieldBmp(124, 32, {0x3FF00000, 0x000FFC00, 0x000003FF, 0},
+                     {0x3FFFFFFF, 0x20080200, 0x3FF00000, 0x000003FF}),
+         {{255, 255, 255}, {128, 128, 128}, {255, 0, 0}, {0, 0, 255}}},
+    };
+    auto load = [&](const std::string& bytes) {
+        std::string path = Write("fields.bmp", bytes);
+        int x = 0, y = 0, cx = 0, cy = 0;
+        ASSERT_EQ(DDLoadPicture(hWnd, 0, path.c_str(), &x, &y, &cx, &cy), 1);
+        ASSERT_EQ(QRect(x, y, cx, cy), QRect(318, 239, 4, 1));
+    };
+    // The sharp frame's 32-bit pixels at one device pixel per logical one.
+    StartSharp(640, 480, true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        load(c.bytes);
+        std::vector<vxtest::Box> boxes;
+        for (int x = 0; x < 4; ++x) boxes.push_back({318 + x, 239, 1, 1, c.colours[x]});
+        EXPECT_EQ(vxtest::CompareLayout(lpPictureSlot[0].lpSurface, kBlack, boxes, 0, "fields"),
+                  "");
+    }
+    // The classic frame's 5-6-5 pixels hold a 5-6-5 file's own values.
+    DDReleaseFullScreen(hWnd);
+    platform::window::SetFrame(hWnd, platform::window::Frame{});
+    StartFullScreen();
+    load(k565);
+    const QImage& slot = lpPictureSlot[0].lpSurface->image;
+    ASSERT_EQ(slot.format(), QImage::Format_RGB16);
+    const auto* row = reinterpret_cast<const uint16_t*>(slot.constScanLine(239));
+    for (int x = 0; x < 4; ++x) EXPECT_EQ(row[318 + x], k565Pixels[x]) << "column " << x;
 }
 
 TEST_F(PictureFiles, BrokenRunsAreRefused) {

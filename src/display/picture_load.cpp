@@ -1,5 +1,7 @@
 #include "display/picture_load.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -17,26 +19,103 @@ int nPictureSlotCount = 0;
 
 namespace {
 
+// The classic frame's width: wider frames place pictures whole.
+constexpr int kClassicWidth = 640;
+
+// Where pictures go: the logical client size, device pixels per logical pixel, and the slot's
+// device pixels that reach the screen.
+struct PictureArea {
+    int cw;
+    int ch;
+    dd::PixelRatio ratio;
+    platform::Rect rcShown;
+};
+
+// A placement in logical pixels (what rcPicture holds) and the device pixels the picture covers.
 struct Placement {
     int x;
     int y;
     int cx;
     int cy;
+    platform::Rect rcPixels;
 };
+
+PictureArea AreaOf(HWND hWnd, dd::Surface* lpSurface) {
+    PictureArea area{0, 0, dd::RatioOf(lpSurface), dd::ShownPixels(lpSurface)};
+    GetClientSize(hWnd, &area.cw, &area.ch);
+    return area;
+}
 
 // Centred at natural size when it fits (a margin of -1 halves to 0 and counts as fitting);
 // otherwise the side whose halved margin is more negative is fitted, the other scaled alike.
-Placement PlacePicture(int cw, int ch, int w, int h) {
+Placement PlaceByMargins(const PictureArea& area, int w, int h) {
+    int cw = area.cw;
+    int ch = area.ch;
     int mx = (cw - w) / 2;
     int my = (ch - h) / 2;
-    DebugTrace("DDLoadPicture : CenterX = %d / CenterY = %d", mx, my);
-    if (mx >= 0 && my >= 0) return Placement{mx, my, w, h};
-    if (mx < my) {
-        int ny = static_cast<int>(static_cast<double>(cw) / w * h);
-        return Placement{0, (ch - ny) / 2, cw, ny};
+    Placement place{mx, my, w, h, {}};
+    if (mx < 0 || my < 0) {
+        if (mx < my) {
+            int ny = static_cast<int>(static_cast<double>(cw) / w * h);
+            place = Placement{0, (ch - ny) / 2, cw, ny, {}};
+        } else {
+            int nx = static_cast<int>(static_cast<double>(ch) / h * w);
+            place = Placement{(cw - nx) / 2, 0, nx, ch, {}};
+        }
     }
-    int nx = static_cast<int>(static_cast<double>(ch) / h * w);
-    return Placement{(cw - nx) / 2, 0, nx, ch};
+    place.rcPixels = dd::DevicePixels(
+        area.ratio, platform::Rect{place.x, place.y, place.x + place.cx, place.y + place.cy});
+    return place;
+}
+
+// The last logical edge whose device pixel is at or before the device pixel p (p >= 0).
+int LogicalAtOrBefore(int p, dd::PixelRatio ratio) {
+    int64_t scaled = (static_cast<int64_t>(p) + 1) * ratio.den;
+    return static_cast<int>((scaled + ratio.num - 1) / ratio.num - 1);
+}
+
+// The first logical edge whose device pixel is at or after the device pixel p (p >= 0).
+int LogicalAtOrAfter(int p, dd::PixelRatio ratio) {
+    int64_t scaled = static_cast<int64_t>(p) * ratio.den;
+    return static_cast<int>((scaled + ratio.num - 1) / ratio.num);
+}
+
+// Placed in the device pixels the screen shows, so that a picture of the screen's size is drawn
+// pixel for pixel: natural size when that fits, else fitted whole by the smaller scale factor
+// (never cut, never larger than the screen); centred. The logical placement is the rectangle
+// of logical pixels around it.
+Placement PlaceWhole(const PictureArea& area, int w, int h) {
+    const platform::Rect& rcShown = area.rcShown;
+    int64_t sw = rcShown.right - rcShown.left;
+    int64_t sh = rcShown.bottom - rcShown.top;
+    platform::Rect rcNatural = dd::DevicePixels(area.ratio, platform::Rect{0, 0, w, h});
+    int64_t pw = rcNatural.right;
+    int64_t ph = rcNatural.bottom;
+    if (pw > sw || ph > sh) {
+        if (sw * h <= sh * w) {
+            pw = sw;
+            ph = std::max<int64_t>(1, sw * h / w);
+        } else {
+            ph = sh;
+            pw = std::max<int64_t>(1, sh * w / h);
+        }
+    }
+    int left = rcShown.left + static_cast<int>((sw - pw) / 2);
+    int top = rcShown.top + static_cast<int>((sh - ph) / 2);
+    Placement place{};
+    place.rcPixels =
+        platform::Rect{left, top, left + static_cast<int>(pw), top + static_cast<int>(ph)};
+    place.x = LogicalAtOrBefore(left, area.ratio);
+    place.y = LogicalAtOrBefore(top, area.ratio);
+    place.cx = LogicalAtOrAfter(place.rcPixels.right, area.ratio) - place.x;
+    place.cy = LogicalAtOrAfter(place.rcPixels.bottom, area.ratio) - place.y;
+    return place;
+}
+
+Placement PlacePicture(const PictureArea& area, int w, int h) {
+    DebugTrace("DDLoadPicture : CenterX = %d / CenterY = %d", (area.cw - w) / 2, (area.ch - h) / 2);
+    if (w <= 0 || h <= 0) return Placement{0, 0, 0, 0, {}};
+    return area.cw > kClassicWidth ? PlaceWhole(area, w, h) : PlaceByMargins(area, w, h);
 }
 
 // Paints the whole slot black with the black brush and the context's current pen.
@@ -52,24 +131,18 @@ void BlankSlot(gdi::DeviceContext* hDC, int nWidth, int nHeight) {
 // Decodes the picture after this one in the background while this one is shown, so that the
 // next change does not wait for the decoder (a large photo takes a tenth of a second and more,
 // which would lengthen the hold). The next change still reads the file itself when the
-// prefetch did not get it, and skips it as before when it does not load.
-// The size of the placement in the slot's device pixels: pictures are decoded and scaled
-// straight to what they cover on the screen.
-void DeviceSizeOf(dd::PixelRatio ratio, const Placement& place, int* lpWidth, int* lpHeight) {
-    platform::Rect rcPixels = dd::DevicePixels(
-        ratio, platform::Rect{place.x, place.y, place.x + place.cx, place.y + place.cy});
-    *lpWidth = rcPixels.right - rcPixels.left;
-    *lpHeight = rcPixels.bottom - rcPixels.top;
-}
-
-void PrefetchNextPicture(int cw, int ch, dd::PixelRatio ratio) {
+// prefetch did not get it, and skips it as before when it does not load. It is decoded at the
+// size of its placement in device pixels, the one the draw uses.
+void PrefetchNextPicture(const PictureArea& area) {
     VINFO* lpVInfo = GetVInfo();
     if (lpVInfo->nPictureCount <= 0 || lpVInfo->lpPictureList == nullptr) return;
     int nNext = NextPicturePos(lpVInfo->nPicturePos, lpVInfo->nPictureCount);
     const char* lpszNext = lpVInfo->lpPictureList[nNext];
     if (lpszNext == nullptr || lpszNext[0] == '\0') return;
-    picture::Prefetch(lpszNext, [cw, ch, ratio](int w, int h, int& cx, int& cy) {
-        DeviceSizeOf(ratio, PlacePicture(cw, ch, w, h), &cx, &cy);
+    picture::Prefetch(lpszNext, [area](int w, int h, int& cx, int& cy) {
+        platform::Rect rcPixels = PlacePicture(area, w, h).rcPixels;
+        cx = rcPixels.right - rcPixels.left;
+        cy = rcPixels.bottom - rcPixels.top;
     });
 }
 
@@ -96,11 +169,8 @@ int LoadPictureFromFile(const char* lpszFileName, picture::Picture** lplpPicture
 
 void DDPrefetchNextPicture(HWND hWnd) {
     if (DDBack == nullptr) return;
-    int cw = 0;
-    int ch = 0;
-    GetClientSize(hWnd, &cw, &ch);
     // The slots, made on the show's first turn, take the back surface's size and ratio.
-    PrefetchNextPicture(cw, ch, dd::RatioOf(DDBack));
+    PrefetchNextPicture(AreaOf(hWnd, DDBack));
 }
 
 int DDLoadPicture(HWND hWnd, int n, const char* lpszFileName, int* lpX, int* lpY, int* lpWidth,
@@ -114,31 +184,28 @@ int DDLoadPicture(HWND hWnd, int n, const char* lpszFileName, int* lpX, int* lpY
     if (lpPicture == nullptr && (bGaveUp || !LoadPictureFromFile(lpszFileName, &lpPicture)))
         return 0;
     DebugTrace("DDLoadPicture : LoadPictureFromFile OK");
-    int cw = 0;
-    int ch = 0;
-    GetClientSize(hWnd, &cw, &ch);
-    DebugTrace("DDLoadPicture : ClientWidth = %d / ClientHeight = %d", cw, ch);
+    PictureArea area = AreaOf(hWnd, lpPictureSlot[n].lpSurface);
+    DebugTrace("DDLoadPicture : ClientWidth = %d / ClientHeight = %d", area.cw, area.ch);
     // The decoder reports the upright picture's size in pixels directly, so no conversion
     // through the context's resolution is needed.
     int w = 0;
     int h = 0;
     picture::NaturalSize(lpPicture, w, h);
-    Placement place = PlacePicture(cw, ch, w, h);
+    Placement place = PlacePicture(area, w, h);
     // Decoded before the slot is touched, so a picture that turns out corrupt leaves the slot
     // as it was. A slot whose context cannot be had (lost) is left alone too.
     gdi::DeviceContext* hDC = nullptr;
-    int nPixelWidth = 0;
-    int nPixelHeight = 0;
-    dd::PixelRatio ratio = dd::RatioOf(lpPictureSlot[n].lpSurface);
-    DeviceSizeOf(ratio, place, &nPixelWidth, &nPixelHeight);
+    const platform::Rect& rcPixels = place.rcPixels;
+    int nPixelWidth = rcPixels.right - rcPixels.left;
+    int nPixelHeight = rcPixels.bottom - rcPixels.top;
     if (place.cx <= 0 || place.cy <= 0 || nPixelWidth <= 0 || nPixelHeight <= 0 ||
         !picture::Decode(lpPicture, nPixelWidth, nPixelHeight) ||
         (hDC = dd::GetDC(lpPictureSlot[n].lpSurface)) == nullptr) {
         picture::Release(lpPicture);
         return 0;
     }
-    BlankSlot(hDC, cw, ch);
-    picture::Draw(lpPicture, hDC, place.x, place.y, place.cx, place.cy);
+    BlankSlot(hDC, area.cw, area.ch);
+    picture::Draw(lpPicture, hDC, rcPixels);
     *lpX = place.x;
     *lpY = place.y;
     *lpWidth = place.cx;
@@ -153,7 +220,7 @@ int DDLoadPicture(HWND hWnd, int n, const char* lpszFileName, int* lpX, int* lpY
         std::strncpy(lpszSlotName, lpszFileName, MAX_PATH_BUFFER - 1);
         lpszSlotName[MAX_PATH_BUFFER - 1] = '\0';
     }
-    PrefetchNextPicture(cw, ch, ratio);
+    PrefetchNextPicture(area);
     return 1;
 }
 

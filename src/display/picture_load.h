@@ -36,8 +36,10 @@ int LoadPictureFromFile(const char* lpszFileName, platform::picture::Picture** l
 void DDPrefetchNextPicture(HWND hWnd);
 
 // Loads the picture into slot n, scaled down to fit the window's client area and centred on
-// black; the placement goes to the four outputs. An empty path: 1 with nothing touched. 0 with
-// the slot and the outputs unchanged when the file does not load.
+// black; the placement goes to the four outputs. In a frame wider than 640 the picture is
+// placed whole in the screen's device pixels, pixel for pixel when it has the screen's size,
+// and the outputs are the logical rectangle around it. An empty path: 1 with nothing touched. 0
+// with the slot and the outputs unchanged when the file does not load.
 int DDLoadPicture(HWND hWnd, int n, const char* lpszFileName, int* lpX, int* lpY, int* lpWidth,
                   int* lpHeight);
 

@@ -2,10 +2,12 @@
 
 #include <unistd.h>
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "platform/bmp_bytes.h"
 #include "platform/byte_order.h"
 
 namespace platform::picture {
@@ -14,17 +16,6 @@ namespace {
 constexpr uint32_t kRle8 = 1;
 constexpr uint32_t kRle4 = 2;
 constexpr QRgb kBlack = 0xFF000000;
-
-bool ReadWhole(int fd, off_t size, std::string& bytes) {
-    bytes.resize(static_cast<size_t>(size));
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::pread(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
-        if (n <= 0) return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
 
 // The image being filled from the bottom row up, as the runs give it; pixels outside the
 // image are dropped.
@@ -102,8 +93,9 @@ bool IsRunLengthBmp(const unsigned char* head, size_t n) {
 }
 
 bool DecodeRunLengthBmp(int fd, off_t size, long long maxBytes, QImage& out) {
-    std::string bytes;
-    if (size < 54 || !ReadWhole(fd, size, bytes)) return false;
+    BmpBytes file;
+    if (size < 54 || !ReadBmpBytes(fd, size, file)) return false;
+    const std::string& bytes = file.bytes;
     const auto* head = reinterpret_cast<const unsigned char*>(bytes.data());
     uint32_t offset = LittleEndian(head + 10, 4);
     uint32_t headerSize = LittleEndian(head + 14, 4);
@@ -125,6 +117,22 @@ bool DecodeRunLengthBmp(int fd, off_t size, long long maxBytes, QImage& out) {
     if (!PlayRuns(bytes, offset, bits, target)) return false;
     out = std::move(image);
     return true;
+}
+
+bool IsOwnBmp(const unsigned char* head, size_t n) {
+    return IsRunLengthBmp(head, n) || IsBitFieldBmp(head, n) || IsCoreColourTableBmp(head, n);
+}
+
+bool DecodeOwnBmp(int fd, off_t size, long long maxBytes, QImage& out) {
+    std::array<unsigned char, kOwnBmpHeadBytes> head{};
+    ssize_t n = ::pread(fd, head.data(), head.size(), 0);
+    if (n <= 0) return false;
+    auto count = static_cast<size_t>(n);
+    if (IsRunLengthBmp(head.data(), count)) return DecodeRunLengthBmp(fd, size, maxBytes, out);
+    if (IsBitFieldBmp(head.data(), count)) return DecodeBitFieldBmp(fd, size, maxBytes, out);
+    if (IsCoreColourTableBmp(head.data(), count))
+        return DecodeCoreColourTableBmp(fd, size, maxBytes, out);
+    return false;
 }
 
 void BlackenMissingColours(QImage& image) {

@@ -301,6 +301,20 @@ Rect DevicePixels(PixelRatio ratio, const Rect& logical) {
                 DevicePixel(logical.bottom, ratio.num, ratio.den)};
 }
 
+Rect ShownPixels(Surface* surface) {
+    if (!Usable(surface) || surface->image.isNull()) return Rect{0, 0, 0, 0};
+    QRect all = surface->image.rect();
+    const window::Frame& frame = surface->device->frame;
+    if (!surface->device->modeSet || surface->width != frame.width ||
+        surface->height != frame.height || frame.screenWidth <= 0 || frame.screenHeight <= 0)
+        return Rect{0, 0, all.width(), all.height()};
+    int width = std::min(all.width(), frame.screenWidth);
+    int height = std::min(all.height(), frame.screenHeight);
+    int left = (all.width() - width) / 2;
+    int top = (all.height() - height) / 2;
+    return Rect{left, top, left + width, top + height};
+}
+
 int32_t BltColorFill(Surface* dest, const Rect* destRect, gdi::ColorRef color) {
     if (!Usable(dest)) return DDERR_INVALIDPARAMS;
     if (dest->lost) return DDERR_SURFACELOST;

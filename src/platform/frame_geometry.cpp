@@ -26,6 +26,8 @@ Frame FrameFor(int screenWidth, int screenHeight, FrameOptions options) {
     Frame frame;
     if (!options.sharp || screenWidth <= 0 || screenHeight <= 0) return frame;
     frame.fullColour = true;
+    frame.screenWidth = screenWidth;
+    frame.screenHeight = screenHeight;
     // Compared as W * 480 against H * 640, so an exact 4:3 screen is neither wider nor taller.
     long long wideness = static_cast<long long>(screenWidth) * kClassicHeight -
                          static_cast<long long>(screenHeight) * kClassicWidth;

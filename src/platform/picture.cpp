@@ -50,7 +50,7 @@ struct Picture {
     const FormatRow* row = nullptr;  // the kind, from the file's content
     QSize stored;                    // as the file stores it
     bool turned = false;             // the orientation tag turns it by 90 degrees
-    bool runLength = false;          // a run-length bitmap, decoded here rather than by Qt
+    bool ownBmp = false;             // a bitmap decoded here rather than by Qt (see bmp_pixels.h)
     QImage decoded;
     QSize decodedFor;  // the size asked of Decode for `decoded`
     Metadata metadata;
@@ -70,7 +70,7 @@ bool DecodedForSize(const Picture* picture) {
            (picture->row->reducedDecode || picture->row->decoder == Decoder::kHeif);
 }
 
-constexpr size_t kHeadBytes = 64;
+constexpr size_t kHeadBytes = kOwnBmpHeadBytes;
 
 // The file's first bytes, for the checks of its header; fewer in a shorter file.
 struct Head {
@@ -229,11 +229,11 @@ bool ReadBytesHeader(Picture* picture, std::string& why) {
 bool ReadHeader(Picture* picture, std::string& why) {
     why = "途中で切れているか、壊れています";
     Head head = ReadHead(picture->file);
-    if (IsRunLengthBmp(head.bytes, head.size)) {
+    if (IsOwnBmp(head.bytes, head.size)) {
         picture->row = &RowOf(Format::kBmp);
-        picture->runLength = true;
-        // Run-length data tell their extent only when played, so the picture is decoded whole
-        // now, under the same memory limit.
+        picture->ownBmp = true;
+        // Decoded whole now, under the same memory limit: run-length data tell their extent
+        // only when played.
         if (!Decode(picture, 0, 0)) return false;
         picture->stored = picture->decoded.size();
         return true;
@@ -282,8 +282,8 @@ bool DecodeFromBytes(Picture* picture, const QSize& wanted, QImage& image) {
 }
 
 bool DecodeByKind(Picture* picture, const QSize& wanted, QImage& image) {
-    if (picture->runLength)
-        return DecodeRunLengthBmp(picture->file.fd, picture->file.size, kMaxDecodedBytes, image);
+    if (picture->ownBmp)
+        return DecodeOwnBmp(picture->file.fd, picture->file.size, kMaxDecodedBytes, image);
     if (picture->row->decoder == Decoder::kQt) return DecodeByQt(picture, wanted, image);
     return DecodeFromBytes(picture, wanted, image);
 }
@@ -389,13 +389,12 @@ bool Decode(Picture* picture, int width, int height) {
     return true;
 }
 
-bool Draw(Picture* picture, gdi::DeviceContext* dc, int x, int y, int width, int height) {
-    if (picture == nullptr || picture->decoded.isNull() || width <= 0 || height <= 0) return false;
+bool Draw(Picture* picture, gdi::DeviceContext* dc, const Rect& pixels) {
+    QRect into(QPoint(pixels.left, pixels.top), QPoint(pixels.right - 1, pixels.bottom - 1));
+    if (picture == nullptr || picture->decoded.isNull() || into.isEmpty()) return false;
     QPainter* painter = gdi::PainterOf(dc);
     if (painter == nullptr) return false;
     const QImage& source = picture->decoded;
-    QRect into = gdi::ToDevice(dc, x, y, width, height);
-    if (into.isEmpty()) return true;
     painter->save();
     painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
     if (source.size() == into.size()) {

@@ -195,7 +195,8 @@ Window* NewForeignChild(WindowProc proc, unsigned long parentXid, int width, int
 }
 bool SameFrame(const Frame& a, const Frame& b) {
     return a.width == b.width && a.height == b.height && a.ratioNum == b.ratioNum &&
-           a.ratioDen == b.ratioDen && a.fullColour == b.fullColour;
+           a.ratioDen == b.ratioDen && a.fullColour == b.fullColour &&
+           a.screenWidth == b.screenWidth && a.screenHeight == b.screenHeight;
 }
 
 // The daemon's window is `width` x `height` pixels now: the show's window covers it again

@@ -177,6 +177,30 @@ TEST_P(ShowPictureTest, ShowsTheFirstPictureCentredWithinThreeSeconds) {
 INSTANTIATE_TEST_SUITE_P(Screens, ShowPictureTest, ::testing::ValuesIn(kPictureCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(ShowScreenSizedPhoto, IsShownPixelForPixel) {
+    XServer server("1920x1080x24");
+    ASSERT_TRUE(server.ok()) << "no X server";
+    ShowFolder folder;
+    // Every pixel differs from its neighbours: column and row in its channels.
+    QImage photo(1920, 1080, QImage::Format_RGB32);
+    for (int y = 0; y < photo.height(); ++y) {
+        for (int x = 0; x < photo.width(); ++x)
+            photo.setPixel(x, y, qRgb(x & 0xFF, y & 0xFF, (x >> 8) * 16 + (y >> 8)));
+    }
+    ASSERT_TRUE(photo.save(QString::fromStdString(folder.Pictures() + "/photo.bmp"), "BMP"));
+    folder.WriteIni({{"PRINT_FILENAME", "0"}});
+    ShowProcess show = folder.Start(server.display(), {"/s"});
+    QImage shot;
+    bool same = vxtest::WaitUntil(
+        [&] {
+            shot = Grab(server.display());
+            return shot == photo;
+        },
+        std::chrono::seconds(5));
+    EXPECT_TRUE(same) << "screenshot " << SaveForFailure(shot, "pixel-for-pixel");
+    EXPECT_FALSE(show.EndsWithin(std::chrono::milliseconds(0))) << "the show ended by itself";
+}
+
 class ShowPositionTest : public ShowTest {};
 
 TEST_F(ShowPositionTest, ReadFilePosAdvancesAtEachChange) {

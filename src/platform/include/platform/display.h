@@ -105,6 +105,10 @@ PixelRatio RatioOf(Surface* surface);
 // The device pixels a logical rectangle covers at the ratio (its edges at floor(x * ratio)),
 // so pictures can be made at the size they will have on the screen.
 Rect DevicePixels(PixelRatio ratio, const Rect& logical);
+// The device pixels of the surface that reach the screen: for a surface of the full-screen
+// frame's size, the screen's own pixels without the wide frame's overhang (which the present
+// centres, leaving half of it out on each side); all of a surface's pixels otherwise.
+Rect ShownPixels(Surface* surface);
 
 // All coordinates below are logical. Surfaces record what each operation changes: a copy that
 // repeats (the same source rectangle to the same place) copies only what changed on either

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/gdi.h"
+#include "platform/window.h"
 
 namespace platform::picture {
 
@@ -56,9 +57,10 @@ bool DateTaken(const Picture* picture, int& year, int& month, int& day);
 // a bitmap leaves unset (run-length skips, colour indices past its table) are black.
 bool Decode(Picture* picture, int width, int height);
 
-// Draws the decoded picture into the context at (x, y), scaled smoothly to width x height.
-// False when it was not decoded or the context has no pixels.
-bool Draw(Picture* picture, gdi::DeviceContext* dc, int x, int y, int width, int height);
+// Draws the decoded picture into the context's device pixels (left, top)-(right, bottom),
+// scaled smoothly; one decoded at exactly that size is copied pixel for pixel. False when it
+// was not decoded or the context has no pixels.
+bool Draw(Picture* picture, gdi::DeviceContext* dc, const Rect& pixels);
 
 // Frees the picture and its bytes; nullptr is ignored.
 void Release(Picture* picture);

@@ -43,6 +43,10 @@ struct Frame {
     int ratioNum = 1;
     int ratioDen = 1;
     bool fullColour = false;  // 32-bit pixels; else 16-bit (RGB565)
+    // The screen's size in device pixels for a sharp frame (0 for the classic one): the wide
+    // frame's device pixels overhang it by less than a logical column.
+    int screenWidth = 0;
+    int screenHeight = 0;
 };
 
 // The frame for a screen (or a daemon's window) of the size in device pixels: sharp, a ratio
