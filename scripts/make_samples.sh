@@ -11,6 +11,7 @@
 #   upright-exif6.jpg    teal     JPEG stored sideways with EXIF orientation 6: upright only
 #                                 when the orientation is applied
 #   夕焼け.jpg            orange   JPEG with a Japanese file name and Japanese text
+#   lake.heic, leaf.webp, sky.png      photos of today's kinds (see below)
 # Music, in music/: melody.wav, minuet.mid, bells.mp3 and samples.m3u naming the three.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -83,6 +84,30 @@ convert -size 440x330 gradient:'#ffcf70-#d2460a' \
   -fill '#5a1e05' -draw 'rectangle 0,250 440,330' "$work/sunset.png"
 caption "$work/sunset.png" 22 '夕焼け.jpg  日本語のファイル名'
 convert "$work/sunset.png" -strip -quality 80 "$out/夕焼け.jpg"
+
+# Photos of today's kinds, two of them dated as a camera dates them (EXIF DateTimeOriginal):
+#   lake.heic  blue    HEIC, taken 2024:05:03 (its EXIF carried over from the JPEG it is made of)
+#   leaf.webp  green   WebP, taken 2023:10:21
+#   sky.png    cyan    PNG, as a screenshot is: no date
+convert -size 640x480 gradient:'#bfe4ff-#1d4e89' -fill '#2f5f3a' \
+  -draw 'polygon 0,300 160,150 300,300' -draw 'polygon 220,300 420,110 640,300' \
+  -fill '#3d7cc0' -draw 'rectangle 0,300 640,480' "$work/lake.png"
+caption "$work/lake.png" 24 'lake.heic  HEIC, taken 2024-05-03'
+convert "$work/lake.png" -strip -quality 90 "$work/lake.jpg"
+python3 "$helpers/set_exif_date.py" "$work/lake.jpg" "2024:05:03 10:11:12"
+heif-enc -q 60 -o "$out/lake.heic" "$work/lake.jpg" >/dev/null
+convert -size 400x300 gradient:'#e4f5c8-#3f7d20' -fill '#2d6a12' \
+  -draw 'ellipse 200,140 120,60 0,360' -stroke '#c8e6a0' -draw 'line 90,140 310,140' \
+  "$work/leaf.png"
+caption "$work/leaf.png" 18 'leaf.webp  WebP, taken 2023-10-21'
+convert "$work/leaf.png" -strip -quality 90 "$work/leaf.jpg"
+python3 "$helpers/set_exif_date.py" "$work/leaf.jpg" "2023:10:21 15:30:00"
+cwebp -quiet -q 80 -metadata exif "$work/leaf.jpg" -o "$out/leaf.webp"
+convert -size 480x270 gradient:'#e0fbff-#1aa6c0' -fill '#ffffff' \
+  -draw 'roundrectangle 40,40 200,100 20,20' -draw 'roundrectangle 260,80 440,140 20,20' \
+  "$work/sky.png"
+caption "$work/sky.png" 18 'sky.png  PNG'
+convert "$work/sky.png" -strip "$out/sky.png"
 
 # Music: a WAV melody, a MIDI tune, an MP3 of bells, and a play list naming them.
 python3 "$helpers/make_wav.py" "$out/music/melody.wav" melody 16000
