@@ -76,7 +76,7 @@ convert -size 360x270 gradient:'#a0f0e8-#00696b' -fill '#004040' \
   -draw 'polygon 180,30 240,110 205,110 205,190 155,190 155,110 120,110' "$work/upright.png"
 caption "$work/upright.png" 18 'EXIF orientation 6: this side up'
 convert "$work/upright.png" -rotate -90 -strip -quality 80 "$out/upright-exif6.jpg"
-python3 "$helpers/set_exif_orientation.py" "$out/upright-exif6.jpg" 6
+python3 "$helpers/set_exif.py" "$out/upright-exif6.jpg" orientation 6
 
 # 夕焼け.jpg (sunset): an orange sky with the sun going down, Japanese text.
 convert -size 440x330 gradient:'#ffcf70-#d2460a' \
@@ -94,14 +94,14 @@ convert -size 640x480 gradient:'#bfe4ff-#1d4e89' -fill '#2f5f3a' \
   -fill '#3d7cc0' -draw 'rectangle 0,300 640,480' "$work/lake.png"
 caption "$work/lake.png" 24 'lake.heic  HEIC, taken 2024-05-03'
 convert "$work/lake.png" -strip -quality 90 "$work/lake.jpg"
-python3 "$helpers/set_exif_date.py" "$work/lake.jpg" "2024:05:03 10:11:12"
+python3 "$helpers/set_exif.py" "$work/lake.jpg" date "2024:05:03 10:11:12"
 heif-enc -q 60 -o "$out/lake.heic" "$work/lake.jpg" >/dev/null
 convert -size 400x300 gradient:'#e4f5c8-#3f7d20' -fill '#2d6a12' \
   -draw 'ellipse 200,140 120,60 0,360' -stroke '#c8e6a0' -draw 'line 90,140 310,140' \
   "$work/leaf.png"
 caption "$work/leaf.png" 18 'leaf.webp  WebP, taken 2023-10-21'
 convert "$work/leaf.png" -strip -quality 90 "$work/leaf.jpg"
-python3 "$helpers/set_exif_date.py" "$work/leaf.jpg" "2023:10:21 15:30:00"
+python3 "$helpers/set_exif.py" "$work/leaf.jpg" date "2023:10:21 15:30:00"
 cwebp -quiet -q 80 -metadata exif "$work/leaf.jpg" -o "$out/leaf.webp"
 convert -size 480x270 gradient:'#e0fbff-#1aa6c0' -fill '#ffffff' \
   -draw 'roundrectangle 40,40 200,100 20,20' -draw 'roundrectangle 260,80 440,140 20,20' \
