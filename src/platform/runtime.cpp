@@ -1,5 +1,6 @@
 #include "platform/runtime.h"
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -10,6 +11,10 @@
 namespace platform {
 
 Runtime::Runtime() : prefetcher_(std::make_unique<picture::Prefetcher>()) {
+    // A photo's decode allocates planes of tens of megabytes on the decoders' threads. With a
+    // fixed threshold they are mapped and given back when freed; glibc's sliding threshold
+    // would keep them in the threads' heaps, and the show's memory would stay at its peak.
+    mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
     picture::Prefetcher::SetCurrent(prefetcher_.get());
 }
 

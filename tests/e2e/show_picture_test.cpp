@@ -6,6 +6,7 @@
 #include <QRect>
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -199,6 +200,46 @@ TEST(ShowScreenSizedPhoto, IsShownPixelForPixel) {
         std::chrono::seconds(5));
     EXPECT_TRUE(same) << "screenshot " << SaveForFailure(shot, "pixel-for-pixel");
     EXPECT_FALSE(show.EndsWithin(std::chrono::milliseconds(0))) << "the show ended by itself";
+}
+
+// Today's photo kinds through the real program: each alone in the folder, made by its reference
+// tool from a PNG of one colour, fills the middle of the screen with that colour.
+TEST(ShowPhotoKinds, EachKindIsShownByTheProgram) {
+    XServer server("1280x720x24");
+    ASSERT_TRUE(server.ok()) << "no X server";
+    struct Kind {
+        const char* file;
+        const char* command;  // %in the PNG, %out the file
+        QColor colour;
+    } kinds[] = {
+        {"a.png", "cp %in %out", QColor(220, 40, 40)},
+        {"a.webp", "cwebp -quiet -q 90 %in -o %out", QColor(40, 200, 40)},
+        {"a.tiff", "convert %in %out", QColor(40, 40, 220)},
+        {"a.heic", "heif-enc -q 90 -o %out %in", QColor(220, 200, 40)},
+        {"a.avif", "avifenc %in %out", QColor(200, 40, 200)},
+    };
+    for (const Kind& kind : kinds) {
+        SCOPED_TRACE(kind.file);
+        ShowFolder folder;
+        QImage source(640, 480, QImage::Format_RGB32);
+        source.fill(kind.colour);
+        const std::string png = folder.Path("source.png");
+        ASSERT_TRUE(source.save(QString::fromStdString(png), "PNG"));
+        std::string command = kind.command;
+        command.replace(command.find("%in"), 3, "'" + png + "'");
+        command.replace(command.find("%out"), 4, "'" + folder.Pictures() + "/" + kind.file + "'");
+        ASSERT_EQ(std::system((command + " >/dev/null 2>&1").c_str()), 0) << command;
+        folder.WriteIni({{"PRINT_FILENAME", "0"}});
+        ShowProcess show = folder.Start(server.display(), {"/s"});
+        QImage shot;
+        bool shown = vxtest::WaitUntil(
+            [&] {
+                shot = Grab(server.display());
+                return !shot.isNull() && Near(shot.pixel(640, 360), kind.colour);
+            },
+            std::chrono::seconds(10));
+        EXPECT_TRUE(shown) << "screenshot " << SaveForFailure(shot, kind.file);
+    }
 }
 
 class ShowPositionTest : public ShowTest {};
