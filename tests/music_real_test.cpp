@@ -30,6 +30,24 @@ protected:
         unsetenv("SDL_DISKAUDIODELAY");
     }
     std::string NowPlaying() const { return v->lpSoundList[v->nSoundPos]; }
+
+    // Starts the music of the folder as `media` and waits for `notices` completion notices, each
+    // a success; then the state is read with the music still playing.
+    void PlayThrough(int media, size_t notices) {
+        v->nSoundMedia = media;
+        vxtest::MusicNotices().clear();
+        InitMCIInfo();
+        ASSERT_EQ(v->nPlaySoundFlag, 1);
+        ASSERT_TRUE(vxtest::WaitForMusicNotices(notices));
+        EXPECT_EQ(vxtest::MusicNotices(),
+                  std::vector<uintptr_t>(notices, mci::MCI_NOTIFY_SUCCESSFUL));
+    }
+
+    // Stops the music and takes the stopped piece's notice.
+    void StopMusic() {
+        CloseMCI();
+        vxtest::PumpMessages();
+    }
 };
 
 TEST_F(MusicReal, FolderOfEachKindPlaysInNameOrderAndSounds) {
@@ -80,14 +98,8 @@ TEST_F(MusicReal, EachKindOfMusicSounds) {
         setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
         mci::Shutdown();
         SetFolder(music.path());
-        v->nSoundMedia = SOUND_MEDIA_ALL_MUSIC;
-        vxtest::MusicNotices().clear();
-        InitMCIInfo();
-        ASSERT_EQ(v->nPlaySoundFlag, 1);
-        ASSERT_TRUE(vxtest::WaitForMusicNotices(1));
-        EXPECT_EQ(vxtest::MusicNotices(), std::vector<uintptr_t>{mci::MCI_NOTIFY_SUCCESSFUL});
-        CloseMCI();
-        vxtest::PumpMessages();  // the stopped piece's notice
+        ASSERT_NO_FATAL_FAILURE(PlayThrough(SOUND_MEDIA_ALL_MUSIC, 1));
+        StopMusic();
         mci::Shutdown();
         EXPECT_TRUE(vxtest::HasSound(out));
         ReleaseVInfo();
@@ -116,17 +128,10 @@ TEST_F(MusicReal, CutOffFilesOfEachKindEndQuietly) {
         std::string bytes = vxtest::ReadFile(music / c.name);
         vxtest::WriteFile(music / c.name, bytes.substr(0, c.inHeaders ? 40 : bytes.size() / 2));
         SetFolder(music.path());
-        v->nSoundMedia = SOUND_MEDIA_ALL_MUSIC;
         v->nSoundPos = 0;
-        vxtest::MusicNotices().clear();
-        InitMCIInfo();
-        ASSERT_EQ(v->nPlaySoundFlag, 1);
-        ASSERT_TRUE(vxtest::WaitForMusicNotices(c.notices));
+        ASSERT_NO_FATAL_FAILURE(PlayThrough(SOUND_MEDIA_ALL_MUSIC, c.notices));
         EXPECT_EQ(v->nPlaySoundFlag, c.flag);
-        EXPECT_EQ(vxtest::MusicNotices(),
-                  std::vector<uintptr_t>(c.notices, mci::MCI_NOTIFY_SUCCESSFUL));
-        CloseMCI();
-        vxtest::PumpMessages();
+        StopMusic();
         ReleaseVInfo();
     }
 }
@@ -162,16 +167,9 @@ TEST_F(MusicReal, NamesHoldingDoubleQuotesPlay) {
         SCOPED_TRACE(c.name);
         SetFolder(music);
         v->bSoundLowerFolder = c.media == SOUND_MEDIA_M3U;
-        v->nSoundMedia = c.media;
-        vxtest::MusicNotices().clear();
-        InitMCIInfo();
-        ASSERT_EQ(v->nPlaySoundFlag, 1);
-        ASSERT_TRUE(vxtest::WaitForMusicNotices(c.notices));
+        ASSERT_NO_FATAL_FAILURE(PlayThrough(c.media, c.notices));
         EXPECT_EQ(v->nPlaySoundFlag, c.flag);
-        EXPECT_EQ(vxtest::MusicNotices(),
-                  std::vector<uintptr_t>(c.notices, mci::MCI_NOTIFY_SUCCESSFUL));
-        CloseMCI();
-        vxtest::PumpMessages();  // the stopped piece's notice
+        StopMusic();
         if (v->fpM3u != nullptr) std::fclose(static_cast<FILE*>(v->fpM3u));
         v->fpM3u = nullptr;
         ReleaseVInfo();

@@ -71,6 +71,9 @@ bool Still(const std::vector<unsigned char>& bytes, const WebPBitstreamFeatures&
         config.options.use_scaling = 1;
         config.options.scaled_width = wanted.width();
         config.options.scaled_height = wanted.height();
+        // Reduced to half or less, the smooth upsampling of the colour planes cannot show.
+        config.options.no_fancy_upsampling =
+            2 * wanted.width() <= size.width() && 2 * wanted.height() <= size.height();
         size = wanted;
     }
     QImage image(size,
