@@ -1,41 +1,57 @@
 #include "app/no_pictures_report.h"
 
 #include <climits>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "catalogue/folder_scan.h"
 #include "core/vinfo.h"
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "platform/picture.h"
 #include "platform/system.h"
 
 namespace {
 
 constexpr uint32_t kCountLimitMs = 5000;  // a second walk only for the message: kept short
 
-// Picture kinds the show never shows (JPEG XL, cameras' raw files), and the ones of its own
-// that the settings leave out.
-constexpr const char* kOtherKinds[] = {"png", "webp", "heic", "heif", "hif",  "avif", "tif", "tiff",
-                                       "jxl", "dng",  "cr2",  "cr3",  "nef",  "arw",  "orf", "rw2",
-                                       "raf", "bmp",  "dib",  "jpg",  "jpeg", "gif"};
+// Picture kinds the show never shows: JPEG XL and cameras' raw files.
+constexpr const char* kNeverShown[] = {"jxl", "dng", "cr2", "cr3", "nef",
+                                       "arw", "orf", "rw2", "raf"};
 
-// The kinds among kOtherKinds that DISPLAY_FILE_KIND leaves out, with their counts.
+bool Used(const char* lpszExt, const char* const* lpUsed) {
+    for (const char* const* lpExt = lpUsed; *lpExt != nullptr; ++lpExt)
+        if (std::string(*lpExt) == lpszExt) return true;
+    return false;
+}
+
+// The files of one extension, as "PNG 40" (empty when there are none).
+std::string Counted(const VINFO* lpVInfo, const char* lpszExt, uint32_t dwStart,
+                    FolderListings& listings) {
+    int nCount = 0;
+    GetSearchFileNum(lpVInfo->szPictureFolder, lpszExt, nCount, lpVInfo->bPictureLowerFolder,
+                     INT_MAX, dwStart, kCountLimitMs, &listings);
+    if (nCount == 0) return "";
+    std::string name = lpszExt;
+    for (char& c : name) c = static_cast<char>(c - ('a' <= c && c <= 'z' ? 32 : 0));
+    return name + " " + std::to_string(nCount);
+}
+
+// The kinds the settings leave out, then the kinds never shown, with their counts.
 std::string OtherPictures(const VINFO* lpVInfo, const char* const* lpUsed) {
+    std::vector<const char*> others;
+    for (platform::picture::Format format : platform::picture::kFormats)
+        for (const char* const* lpExt = platform::picture::Extensions(format); *lpExt != nullptr;
+             ++lpExt)
+            if (!Used(*lpExt, lpUsed)) others.push_back(*lpExt);
+    others.insert(others.end(), std::begin(kNeverShown), std::end(kNeverShown));
     std::string listed;
     FolderListings listings;
     uint32_t dwStart = platform::clock::Tick();
-    for (const char* lpszKind : kOtherKinds) {
-        bool used = false;
-        for (const char* const* lpExt = lpUsed; *lpExt != nullptr; ++lpExt)
-            used |= std::string(*lpExt) == lpszKind;
-        if (used) continue;
-        int nCount = 0;
-        GetSearchFileNum(lpVInfo->szPictureFolder, lpszKind, nCount, lpVInfo->bPictureLowerFolder,
-                         INT_MAX, dwStart, kCountLimitMs, &listings);
-        if (nCount == 0) continue;
-        std::string name = lpszKind;
-        for (char& c : name) c = static_cast<char>(c - ('a' <= c && c <= 'z' ? 32 : 0));
-        listed += (listed.empty() ? "" : ", ") + name + " " + std::to_string(nCount);
+    for (const char* lpszExt : others) {
+        std::string counted = Counted(lpVInfo, lpszExt, dwStart, listings);
+        if (!counted.empty()) listed += (listed.empty() ? "" : ", ") + counted;
     }
     return listed;
 }

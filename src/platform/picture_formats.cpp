@@ -60,7 +60,7 @@ bool IsHeif(const unsigned char* head, size_t n) {
 }
 
 // The search passes of the more kinds follow this order: PNG, WebP, TIFF, HEIC/HEIF, AVIF.
-constexpr FormatRow kFormats[] = {
+constexpr FormatRow kRows[] = {
     {Format::kBmp, "BMP", {"bmp", "dib"}, IsBmp, Decoder::kQt, "bmp", false, false},
     {Format::kJpeg, "JPEG", {"jpg", "jpeg"}, IsJpeg, Decoder::kQt, "jpeg", true, false},
     {Format::kGif, "GIF", {"gif"}, IsGif, Decoder::kQt, "gif", false, false},
@@ -76,15 +76,15 @@ std::atomic<bool> g_moreKinds{true};
 }  // namespace
 
 const FormatRow* FormatOfContent(const unsigned char* head, size_t n) {
-    for (const FormatRow& row : kFormats)
+    for (const FormatRow& row : kRows)
         if (row.signature(head, n)) return &row;
     return nullptr;
 }
 
 const FormatRow& RowOf(Format format) {
-    for (const FormatRow& row : kFormats)
+    for (const FormatRow& row : kRows)
         if (row.format == format) return row;
-    return kFormats[0];
+    return kRows[0];
 }
 
 bool FormatShown(const FormatRow& row) {

@@ -14,6 +14,8 @@ struct Picture;
 
 // The kinds of picture, each told from the file's content whatever its name.
 enum class Format { kBmp, kJpeg, kGif, kPng, kWebp, kTiff, kHeif, kAvif };
+inline constexpr Format kFormats[] = {Format::kBmp,  Format::kJpeg, Format::kGif,  Format::kPng,
+                                      Format::kWebp, Format::kTiff, Format::kHeif, Format::kAvif};
 
 // The file name extensions of a kind, without the dot, null-terminated ("jpg", "jpeg").
 const char* const* Extensions(Format format);
