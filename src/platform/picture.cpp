@@ -112,8 +112,10 @@ bool BmpComplete(const Head& bytes, off_t fileSize) {
     }
     if (compression != 0 && compression != 3) return true;  // run-length data: checked as decoded
     if (height < 0) height = -height;
+    if (width <= 0 || height == 0 || offset > fileSize) return false;
     long long rowBytes = (width * bits + 31) / 32 * 4;
-    return static_cast<long long>(fileSize) >= offset + rowBytes * height;
+    // Compared by division: a header's size can claim more bytes than 64 bits hold.
+    return rowBytes <= (static_cast<long long>(fileSize) - offset) / height;
 }
 
 // The largest JPEG reduction (1/2, 1/4, 1/8) that still yields at least the wanted size;
