@@ -77,12 +77,12 @@ QColorSpace ColourSpaceOf(const heif_image_handle* handle) {
             return ColourSpaceOfIcc(icc);
         }
         case heif_color_profile_type_nclx: {
+            // libheif may hand out the description together with an error: it is freed either way.
             heif_color_profile_nclx* nclx = nullptr;
-            if (heif_image_handle_get_nclx_color_profile(handle, &nclx).code != heif_error_Ok ||
-                nclx == nullptr)
-                return {};
-            QColorSpace space = ColourSpaceOfNclx(*nclx);
-            heif_nclx_color_profile_free(nclx);
+            const bool read =
+                heif_image_handle_get_nclx_color_profile(handle, &nclx).code == heif_error_Ok;
+            QColorSpace space = read && nclx != nullptr ? ColourSpaceOfNclx(*nclx) : QColorSpace();
+            if (nclx != nullptr) heif_nclx_color_profile_free(nclx);
             return space;
         }
         default:
