@@ -56,3 +56,27 @@ process_cpu_ms() {
   awk -v hz="$(getconf CLK_TCK)" '{sub(/^.*\) /, ""); printf "%.0f\n", ($12 + $13) * 1000 / hz}' \
     "/proc/$1/stat"
 }
+
+# The run's work folder $work (NAME tells it apart), removed at exit together with the show
+# ($pid) and the X server still running.
+make_work_dir() {
+  work=$(mktemp -d "/tmp/vx-bench-$1.XXXXXX")
+  pid=""
+  trap remove_work_dir EXIT
+}
+remove_work_dir() {
+  if [ -n "$pid" ]; then kill -KILL "$pid" 2>/dev/null || true; fi
+  stop_xvfb
+  rm -rf "$work"
+}
+
+# The copy of the program BINARY that the run starts ($program, its settings file $ini beside
+# it), and the environment it runs in: the X server's platform, the dummy audio driver and a
+# runtime folder of its own.
+copy_program() {
+  export QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy XDG_RUNTIME_DIR=$work/run
+  mkdir -m 700 "$XDG_RUNTIME_DIR"
+  cp "$1" "$work/vellora-dx"
+  program=$work/vellora-dx
+  ini=$work/vellora-dx.ini
+}

@@ -29,19 +29,8 @@ binary=${VX_CAPTION_PROGRAM:-$PWD/build/vellora-dx}
 [ -x "$binary" ] || { echo "build build/vellora-dx first"; exit 1; }
 seconds=$(by_mode 8 15)
 
-work=$(mktemp -d /tmp/vx-bench-caption.XXXXXX)
-pid=""
-cleanup() {
-  if [ -n "$pid" ]; then kill -KILL "$pid" 2>/dev/null || true; fi
-  stop_xvfb
-  rm -rf "$work"
-}
-trap cleanup EXIT
-export QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy
-export XDG_RUNTIME_DIR=$work/run
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-cp "$binary" "$work/vellora-dx"
-ini=$work/vellora-dx.ini
+make_work_dir caption
+copy_program "$binary"
 
 # Three 64 x 48 pictures: each wipe takes 64 turns, and each picture has its own caption.
 mkdir "$work/pictures"

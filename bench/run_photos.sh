@@ -20,14 +20,7 @@ program_display=$root/build/bench/bench_display
 [ -x "$binary" ] && [ -x "$program_display" ] || { echo "build the program and benchmarks first"; exit 1; }
 bench/make_fixtures.sh
 rounds=$(by_mode 3 7)
-work=$(mktemp -d /tmp/vx-bench-photos.XXXXXX)
-pid=""
-cleanup() {
-  if [ -n "$pid" ]; then kill -KILL "$pid" 2>/dev/null || true; fi
-  stop_xvfb
-  rm -rf "$work"
-}
-trap cleanup EXIT
+make_work_dir photos
 
 # --- decoding into the placement, against the libraries' tools --------------------------------
 # The median over the rounds of the command's CPU time.
@@ -45,12 +38,7 @@ row webp_decode "12 MP WebP into its placement at 1920 × 1080 vs dwebp -pam at 
   "dwebp -pam" "$dwebp_ms" "$ours_webp" ms
 
 # --- the real program under Xvfb ---------------------------------------------------------------
-export QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy
-export XDG_RUNTIME_DIR=$work/run
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-cp "$binary" "$work/vellora-dx"
-program=$work/vellora-dx
-ini=$work/vellora-dx.ini
+copy_program "$binary"
 probe=$root/build/bench/screen_probe
 if [ ! -x "$probe" ] || [ bench/screen_probe.c -nt "$probe" ]; then
   cc -O2 -std=c11 -Wall -Wextra -o "$probe" bench/screen_probe.c -lX11

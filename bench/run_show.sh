@@ -45,19 +45,12 @@ EOF
 }
 
 # --- the X server and the program's folder --------------------------------------------------
-work=$(mktemp -d /tmp/vx-bench-show.XXXXXX)
 xvfb_pid=""
-pid=""
 stop_xvfb() {
   if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
   xvfb_pid=""
 }
-cleanup() {
-  if [ -n "$pid" ]; then kill -KILL "$pid" 2>/dev/null || true; fi
-  stop_xvfb
-  rm -rf "$work"
-}
-trap cleanup EXIT
+make_work_dir show
 
 # Starts an X server of the given size (WIDTHxHEIGHT) in place of the last one.
 # -noreset: the server stays as it is between the runs instead of resetting when a client goes.
@@ -70,12 +63,7 @@ start_xvfb() {
   grep -q '^[0-9]\+$' "$work/display" || { echo "Xvfb did not start"; exit 1; }
   export DISPLAY=":$(head -n1 "$work/display")"
 }
-export QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy
-export XDG_RUNTIME_DIR=$work/run
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-cp "$binary" "$work/vellora-dx"
-program=$work/vellora-dx
-ini=$work/vellora-dx.ini
+copy_program "$binary"
 
 # Writes the INI file: the picture folder and further KEY=VALUE lines.
 write_ini() {
