@@ -1,8 +1,7 @@
 #include "platform/bmp_bytes.h"
 
-#include <unistd.h>
-
 #include "platform/byte_order.h"
+#include "platform/file_reader.h"
 
 namespace platform::picture {
 
@@ -12,15 +11,8 @@ uint32_t BmpBytes::Le(size_t at, int size) const {
 
 bool ReadBmpBytes(int fd, off_t size, BmpBytes& file) {
     if (size <= 0) return false;
-    file.bytes.resize(static_cast<size_t>(size));
-    size_t done = 0;
-    while (done < file.bytes.size()) {
-        ssize_t n = ::pread(fd, file.bytes.data() + done, file.bytes.size() - done,
-                            static_cast<off_t>(done));
-        if (n <= 0) return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
+    file.bytes = ReadWholeFile(fd, size);
+    return !file.bytes.empty();
 }
 
 }  // namespace platform::picture

@@ -5,20 +5,18 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
+#include <vector>
 
 namespace platform::picture {
 
 struct BmpBytes {
-    std::string bytes;
+    std::vector<unsigned char> bytes;
     // True when the file holds n bytes from `at`.
     bool Has(long long at, long long n) const {
         return at >= 0 && n >= 0 && at <= static_cast<long long>(bytes.size()) &&
                n <= static_cast<long long>(bytes.size()) - at;
     }
-    const unsigned char* At(size_t at) const {
-        return reinterpret_cast<const unsigned char*>(bytes.data()) + at;
-    }
+    const unsigned char* At(size_t at) const { return bytes.data() + at; }
     // The little-endian number of `size` bytes at `at` (which the caller has checked).
     uint32_t Le(size_t at, int size) const;
 };

@@ -35,14 +35,14 @@ struct RunTarget {
 };
 
 // The colour table after the header: blue, green, red, reserved per entry.
-bool ReadColours(const std::string& bytes, uint32_t headerSize, uint32_t bits,
+bool ReadColours(const std::vector<unsigned char>& bytes, uint32_t headerSize, uint32_t bits,
                  std::vector<QRgb>& colours) {
-    uint32_t count = LittleEndian(reinterpret_cast<const unsigned char*>(bytes.data()) + 46, 4);
+    uint32_t count = LittleEndian(bytes.data() + 46, 4);
     if (count == 0 || count > (1u << bits)) count = 1u << bits;
     size_t at = 14 + static_cast<size_t>(headerSize);
     if (at + 4 * static_cast<size_t>(count) > bytes.size()) return false;
     for (uint32_t i = 0; i < count; ++i) {
-        const auto* entry = reinterpret_cast<const unsigned char*>(bytes.data()) + at + 4 * i;
+        const auto* entry = bytes.data() + at + 4 * i;
         colours.push_back(qRgb(entry[2], entry[1], entry[0]));
     }
     return true;
@@ -50,8 +50,9 @@ bool ReadColours(const std::string& bytes, uint32_t headerSize, uint32_t bits,
 
 // Plays the runs from `at` into the target. True at the end-of-bitmap code or once every row
 // is filled; false when the data end first.
-bool PlayRuns(const std::string& bytes, size_t at, uint32_t bits, RunTarget& target) {
-    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+bool PlayRuns(const std::vector<unsigned char>& bytes, size_t at, uint32_t bits,
+              RunTarget& target) {
+    const auto* data = bytes.data();
     size_t size = bytes.size();
     while (target.y < target.image.height()) {
         if (at + 2 > size) return false;
@@ -95,8 +96,8 @@ bool IsRunLengthBmp(const unsigned char* head, size_t n) {
 bool DecodeRunLengthBmp(int fd, off_t size, long long maxBytes, QImage& out) {
     BmpBytes file;
     if (size < 54 || !ReadBmpBytes(fd, size, file)) return false;
-    const std::string& bytes = file.bytes;
-    const auto* head = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::vector<unsigned char>& bytes = file.bytes;
+    const unsigned char* head = bytes.data();
     uint32_t offset = LittleEndian(head + 10, 4);
     uint32_t headerSize = LittleEndian(head + 14, 4);
     long long width = static_cast<int32_t>(LittleEndian(head + 18, 4));

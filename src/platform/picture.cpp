@@ -15,6 +15,7 @@
 #include <mutex>
 #include <new>
 
+#include "platform/bmp_bytes.h"
 #include "platform/bmp_pixels.h"
 #include "platform/byte_order.h"
 #include "platform/file_reader.h"
@@ -113,7 +114,7 @@ bool BmpComplete(const Head& bytes, off_t fileSize) {
     if (compression != 0 && compression != 3) return true;  // run-length data: checked as decoded
     if (height < 0) height = -height;
     if (width <= 0 || height == 0 || offset > fileSize) return false;
-    long long rowBytes = (width * bits + 31) / 32 * 4;
+    long long rowBytes = BmpRowBytes(width, bits);
     // Compared by division: a header's size can claim more bytes than 64 bits hold.
     return rowBytes <= (static_cast<long long>(fileSize) - offset) / height;
 }
