@@ -137,7 +137,7 @@ const std::vector<int> kPageControls[5] = {
     {1040, 1026, 1009},
     {1004, 1003, 1027, 1008},
     {1014, 1005, 1028, 1015, 1018, 1029, 1019, 1030},
-    {1046, 1047, 1049},
+    {1046, 1047, 1048, 1049, 1050},
 };
 
 // Exactly the controls of the page are visible among all page controls.
@@ -235,7 +235,7 @@ TEST_F(ConfigDialogTest, ListsHoldTheirItemsInOrder) {
          {"100", "200", "300", "400", "500", "600", "700", "800", "900", "1000", "1500", "2000",
           "2500", "3000", "3500", "4000", "4500", "5000", "無制限"}},
         {Ctl(IDC_PRINT_FILENAME), {"表示しない", "左上に表示"}},
-        {Ctl(IDC_EFFECT), {"スライド", "ワイプ イン(→)"}},
+        {Ctl(IDC_EFFECT), {"スライド", "ワイプ イン(→)", "クロスフェード"}},
         {Ctl(IDC_SOUND_MEDIA),
          {"演奏しない", "WAVE", "WAVE/MID", "WAVE/MP3", "MID", "MID/MP3", "MP3", "WAVE/MID/MP3",
           "M3U", "音楽CD", "すべての音楽ファイル (WAVE・MIDI・MP3・OGG・FLAC・Opus)"}},
@@ -287,6 +287,8 @@ const ListRule kListRules[] = {
     {"effect_wipe", "EFFECT", "1", Ctl(IDC_EFFECT), "ワイプ イン(→)", nullptr, "1"},
     {"effect_other_value", "EFFECT", "5", Ctl(IDC_EFFECT), "スライド", nullptr, "0"},
     {"effect_choice", "EFFECT", "0", Ctl(IDC_EFFECT), "スライド", "ワイプ イン(→)", "1"},
+    {"effect_fade", "EFFECT", "2", Ctl(IDC_EFFECT), "クロスフェード", nullptr, "2"},
+    {"effect_fade_choice", "EFFECT", "1", Ctl(IDC_EFFECT), "ワイプ イン(→)", "クロスフェード", "2"},
     {"direct_outside", "DISPLAY_FILE_KIND", "9", Ctl(IDC_DISPLAY_FILE_KIND), "", nullptr, "-1"},
     {"direct_negative", "SOUND_MEDIA", "-3", Ctl(IDC_SOUND_MEDIA), "", nullptr, "-1"},
     {"direct_outside_then_chosen", "DISPLAY_FILE_KIND", "9", Ctl(IDC_DISPLAY_FILE_KIND), "", "GIF",
@@ -422,8 +424,11 @@ TEST_F(ConfigDialogTest, OkWithoutIniWritesTheDefaultsInWritingOrder) {
         {"SOUND_LOWER_FOLDER", "0"},
     };
     EXPECT_EQ(SystemValues(Ini()), defaults) << Ini();
-    const std::vector<std::pair<std::string, std::string>> display = {
-        {"SHARP", "1"}, {"WIDE", "1"}, {"MORE_KINDS", "1"}, {"PRINT_DATE", "1"}};
+    const std::vector<std::pair<std::string, std::string>> display = {{"SHARP", "1"},
+                                                                      {"WIDE", "1"},
+                                                                      {"MORE_KINDS", "1"},
+                                                                      {"PRINT_DATE", "1"},
+                                                                      {"BACKGROUND", "0"}};
     EXPECT_EQ(DisplayValues(Ini()), display) << Ini();
 }
 
@@ -518,6 +523,9 @@ struct DisplayCase {
     bool moreOpens = true;
     bool clickMore = false;
     const char* moreSaved = "1";
+    bool backgroundOpens = false;
+    bool clickBackground = false;
+    const char* backgroundSaved = "0";
 };
 void PrintTo(const DisplayCase& c, std::ostream* os) {
     *os << c.name;
@@ -541,6 +549,12 @@ const DisplayCase kDisplayCases[] = {
      "1", false, true, "1"},
     {"more_kinds_switched_off", nullptr, true, true, true, false, false, false, "1", "1", "1", true,
      true, "0"},
+    {"background_turned_on", nullptr, true, true, true, false, false, false, "1", "1", "1", true,
+     false, "1", false, true, "1"},
+    {"background_on_kept", "BACKGROUND=1\n", true, true, true, false, false, false, "1", "1", "1",
+     true, false, "1", true, false, "1"},
+    {"background_junk_reads_off", "BACKGROUND=x\n", true, true, true, false, false, false, "1", "1",
+     "1", true, false, "1", false, false, "0"},
 };
 
 class DisplayPageTest : public ConfigDialogTest,
@@ -563,6 +577,10 @@ TEST_P(DisplayPageTest, OpensFromTheFileAndOkWritesTheDisplaySection) {
         auto* more = Named<QCheckBox>(dialog, Ctl(IDC_MORE_KINDS));
         EXPECT_EQ(more->text().toStdString(), "PNG・WebP・TIFF・HEIC・AVIF の画像も表示する");
         EXPECT_EQ(date->text().toStdString(), "撮影日を表示する");
+        auto* background = Named<QCheckBox>(dialog, Ctl(IDC_BACKGROUND));
+        EXPECT_EQ(background->text().toStdString(), "余白を写真のぼかしで埋める");
+        EXPECT_EQ(background->isChecked(), c.backgroundOpens);
+        if (c.clickBackground) Tick(background);
         EXPECT_EQ(sharp->isChecked(), c.sharpOpens);
         EXPECT_EQ(wide->isChecked(), c.wideOpens);
         EXPECT_EQ(more->isChecked(), c.moreOpens);
@@ -585,7 +603,8 @@ TEST_P(DisplayPageTest, OpensFromTheFileAndOkWritesTheDisplaySection) {
     const std::map<std::string, std::string> display = {{"SHARP", c.sharpSaved},
                                                         {"WIDE", c.wideSaved},
                                                         {"MORE_KINDS", c.moreSaved},
-                                                        {"PRINT_DATE", c.dateSaved}};
+                                                        {"PRINT_DATE", c.dateSaved},
+                                                        {"BACKGROUND", c.backgroundSaved}};
     const std::map<std::string, std::string> written(values.begin(), values.end());
     EXPECT_EQ(values.size(), display.size()) << ini;
     EXPECT_EQ(written, display) << ini;

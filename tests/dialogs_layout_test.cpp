@@ -118,7 +118,7 @@ const std::vector<int> kPageControls[5] = {
     {1040, 1026, 1009},
     {1004, 1003, 1027, 1008},
     {1014, 1005, 1028, 1015, 1018, 1029, 1019, 1030},
-    {1046, 1047, 1049},
+    {1046, 1047, 1048, 1049, 1050},
 };
 const char* const kPageFiles[5] = {"settings-0-system.png", "settings-1-effect.png",
                                    "settings-2-picture-folder.png", "settings-3-music-folder.png",

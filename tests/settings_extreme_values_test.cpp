@@ -163,7 +163,7 @@ TEST_F(ExtremeValues, EverySystemKeyReadsAndShows) {
     }
 }
 
-// The DISPLAY switches: only 0 turns one off; every other value reads as on.
+// The DISPLAY switches: 0 and 1 read as they are; every other value reads as the default.
 TEST_F(ExtremeValues, EveryDisplayKeyReadsAndShows) {
     brush = lpVInfo->hBlackBrush;
     for (const DisplaySetting& setting : kDisplaySettings) {
@@ -171,7 +171,10 @@ TEST_F(ExtremeValues, EveryDisplayKeyReadsAndShows) {
             SCOPED_TRACE(std::string(setting.key) + " = " + extreme.name);
             WriteIni("DISPLAY", setting.key, extreme.text);
             Read();
-            EXPECT_EQ(lpVInfo->*setting.field, std::string(extreme.text) == "0" ? 0 : 1);
+            const std::string text = extreme.text;
+            EXPECT_EQ(lpVInfo->*setting.field, text == "0"   ? 0
+                                               : text == "1" ? 1
+                                                             : setting.defaultValue);
             RunShow();
             Release();
         }
@@ -233,8 +236,11 @@ TEST(ExtremeValuesDialog, OkSavesEveryKey) {
             EXPECT_EQ(saved.find(line, at + 1), std::string::npos) << setting.key << " twice";
         }
         for (const DisplaySetting& setting : kDisplaySettings) {
+            const std::string text = extreme.text;
             EXPECT_EQ(platform::profile::GetInt("DISPLAY", setting.key, -99, place.ini()),
-                      std::string(extreme.text) == "0" ? 0 : 1)
+                      text == "0"   ? 0
+                      : text == "1" ? 1
+                                    : setting.defaultValue)
                 << setting.key;
         }
         int limit = platform::profile::GetInt("SYSTEM", "MAX_SEARCH_FILE_NUM", 0, place.ini());

@@ -149,15 +149,17 @@ TEST_F(Settings, WriteDisplaySettingsWritesTheSwitchesAndNothingElse) {
         int date;
         const char* after;
     } cases[] = {
-        {"new file", nullptr, 0, 1, 1, "[DISPLAY]\nSHARP=0\nWIDE=1\nMORE_KINDS=1\nPRINT_DATE=1\n"},
+        {"new file", nullptr, 0, 1, 1,
+         "[DISPLAY]\nSHARP=0\nWIDE=1\nMORE_KINDS=1\nPRINT_DATE=1\nBACKGROUND=0\n"},
         {"after the other sections", "[SYSTEM]\nEFFECT=1\n[FONT]\nLF_FACENAME=X\n", 1, 0, 0,
          "[SYSTEM]\nEFFECT=1\n[FONT]\nLF_FACENAME=X\n[DISPLAY]\nSHARP=1\nWIDE=0\nMORE_KINDS=1\n"
-         "PRINT_DATE=0\n"},
+         "PRINT_DATE=0\nBACKGROUND=0\n"},
         {"values replaced in place, foreign lines kept",
          "; "
          "mine\r\n[DISPLAY]\r\nWIDE=yes\r\nOTHER=3\r\nPRINT_DATE=1\r\n\r\n[SYSTEM]\r\nEFFECT=1\r\n",
          0, 0, 0,
          "; mine\r\n[DISPLAY]\r\nWIDE=0\r\nOTHER=3\r\nPRINT_DATE=0\r\nSHARP=0\r\nMORE_KINDS=1\r\n"
+         "BACKGROUND=0\r\n"
          "\r\n[SYSTEM]\r\nEFFECT=1\r\n"},
     };
     for (const Case& c : cases) {

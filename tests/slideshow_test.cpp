@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <QImage>
+#include <array>
 #include <atomic>
 #include <climits>
 #include <cstring>
@@ -15,6 +16,7 @@
 #include <regex>
 #include <thread>
 
+#include "display/transition_kinds.h"
 #include "display_fixture.h"
 #include "host/frame_loop.h"
 #include "music/music.h"
@@ -48,13 +50,18 @@ std::string BrokenJpeg() {
 // The least time between two writes of the position to the settings file.
 constexpr uint32_t kPositionGapMs = 1000;
 
-// The two effects, and the turns each takes to bring in a picture 320 columns wide.
+// The turns an effect takes to bring in a picture of the width.
+int TurnsToBringIn(int effect, int width) {
+    return effect == EFFECT_WIPE ? width : effect == EFFECT_FADE ? kFadeTurns : 1;
+}
+
+// The effects, and the turns each takes to bring in a picture 320 columns wide.
 struct EffectCase {
     const char* name;
     int effect;
     int turnsToComplete;
 };
-const EffectCase kEffectCases[] = {{"plain change", 0, 1}, {"wipe", 1, 320}};
+const EffectCase kEffectCases[] = {{"plain change", 0, 1}, {"wipe", 1, 320}, {"cross-fade", 2, 64}};
 
 class SlideshowTest : public DisplayTest {
 protected:
@@ -91,10 +98,19 @@ protected:
     void Restart() {
         DDReleaseFullScreen(hWnd);
         ResetScreenSaverStep();
-        lpVInfo->bWaiting = 0;
-        lpVInfo->bWipeLoaded = 0;
         lpVInfo->nPicturePos = -1;
         StartDisplay();
+    }
+
+    // Restart on the sharp wide frame of a screen of the size (854 x 480 logical pixels for
+    // 1920 x 1080).
+    void RestartOnScreen(int screenWidth, int screenHeight) {
+        const platform::window::Frame frame =
+            platform::window::FrameFor(screenWidth, screenHeight, {true, true});
+        platform::window::SetFrame(hWnd, frame);
+        lpVInfo->nScrnWidth = frame.width;
+        lpVInfo->nScrnHeight = frame.height;
+        Restart();
     }
 
     // The picture list of the show: files written into the temporary folder, in this order.
@@ -162,11 +178,15 @@ protected:
 
     void Turn() { ScreenSaverStep(hWnd); }
 
+    // 1 while a finished picture is held; 1 while a change brings one in over several turns.
+    static int Waiting() { return ScreenSaverPhase() == StepPhase::kHolding ? 1 : 0; }
+    static int Changing() { return ScreenSaverPhase() == StepPhase::kChanging ? 1 : 0; }
+
     // Turns until the picture is complete (held), at most `limit`; how many it took.
     int TurnsUntilHeld(int limit) {
         for (int n = 1; n <= limit; ++n) {
             Turn();
-            if (lpVInfo->bWaiting == 1) return n;
+            if (Waiting() == 1) return n;
         }
         return -1;
     }
@@ -206,7 +226,7 @@ TEST_F(SlideshowTest, PreparationIsRetriedUntilTheSlotsCanBeMade) {
     EXPECT_EQ(Plays(), 1);
     // The same turn goes on to the first picture.
     EXPECT_EQ(lpVInfo->nPicturePos, 0);
-    EXPECT_EQ(lpVInfo->bWaiting, 1);
+    EXPECT_EQ(Waiting(), 1);
     EXPECT_EQ(
         vxtest::CompareSolidPlacement(DDBack, 160, 120, 320, 240, kRed, kTolerance, "prepared"),
         "");
@@ -224,10 +244,10 @@ TEST_F(SlideshowTest, EachEffectBringsThePictureInAndHoldsItFromItsCompletion) {
             clock.Advance(16);
             Turn();
             bool last = n == c.turnsToComplete;
-            ASSERT_EQ(lpVInfo->bWaiting, last ? 1 : 0) << "turn " << n;
-            ASSERT_EQ(lpVInfo->bWipeLoaded, last || c.effect == 0 ? 0 : 1) << "turn " << n;
+            ASSERT_EQ(Waiting(), last ? 1 : 0) << "turn " << n;
+            ASSERT_EQ(Changing(), last || c.effect == 0 ? 0 : 1) << "turn " << n;
         }
-        EXPECT_EQ(lpVInfo->dwShowTick, clock.now) << "the hold counts from the completing turn";
+        EXPECT_EQ(ScreenSaverShowTick(), clock.now) << "the hold counts from the completing turn";
         EXPECT_EQ(lpVInfo->nPicturePos, 0);
         EXPECT_EQ(IniPos(), 0);
         EXPECT_EQ(vxtest::CompareSolidPlacement(DDBack, 160, 120, 320, 240, kRed, kTolerance,
@@ -236,7 +256,7 @@ TEST_F(SlideshowTest, EachEffectBringsThePictureInAndHoldsItFromItsCompletion) {
         QImage held = Back();
         clock.Advance(4999);
         Turn();
-        EXPECT_EQ(lpVInfo->bWaiting, 1);
+        EXPECT_EQ(Waiting(), 1);
         EXPECT_TRUE(Back() == held);
     }
 }
@@ -258,7 +278,7 @@ TEST_F(SlideshowTest, WipeCopiesOneColumnPerTurnFromTheLoadTurn) {
                   "")
             << "after turn " << turn;
     }
-    EXPECT_EQ(lpVInfo->bWaiting, 1);
+    EXPECT_EQ(Waiting(), 1);
     EXPECT_EQ(lpVInfo->rcPicture.width, 320);
 }
 
@@ -305,7 +325,7 @@ TEST_F(SlideshowTest, WipeGoesOnAfterItsSurfacesAreLost) {
     EXPECT_FALSE(dd::IsLost(DDBack));
     EXPECT_FALSE(dd::IsLost(lpPictureSlot[0].lpSurface));
     EXPECT_FALSE(dd::IsLost(lpPictureSlot[1].lpSurface));
-    EXPECT_EQ(lpVInfo->bWipeLoaded, 1);
+    EXPECT_EQ(Changing(), 1);
     EXPECT_EQ(TurnsUntilHeld(400), 320 - 101);
     EXPECT_EQ(vxtest::CompareSolidPlacement(DDBack, 160 + 101, 120, 320 - 101, 240, kRed,
                                             kTolerance, "wipe-lost"),
@@ -337,7 +357,7 @@ TEST_F(SlideshowTest, WhatAPictureLeavesOfTheOneBefore) {
         lpVInfo->nChangeSecond = 0;
         ASSERT_EQ(TurnsUntilHeld(700), c.effect == 1 ? 640 : 1);
         Turn();  // leaves the hold
-        ASSERT_EQ(lpVInfo->bWaiting, 0);
+        ASSERT_EQ(Waiting(), 0);
         ASSERT_EQ(TurnsUntilHeld(700), c.effect == 1 ? c.width : 1);
         EXPECT_EQ(lpVInfo->nPicturePos, 1);
         EXPECT_EQ(vxtest::CompareLayout(DDBack, c.around, {c.placed}, kTolerance,
@@ -360,6 +380,7 @@ TEST_F(SlideshowTest, ThePictureOnShowIsPlacedAnewWhenTheFrameChanges) {
     const Case cases[] = {
         {"held after a plain change", 0, 1},
         {"in the middle of a wipe", 1, 100},
+        {"in the middle of a fade", 2, 30},
         {"before the first turn", 1, 0},
     };
     namespace window = platform::window;
@@ -374,7 +395,7 @@ TEST_F(SlideshowTest, ThePictureOnShowIsPlacedAnewWhenTheFrameChanges) {
         lpVInfo->nScrnHeight = 480;
         StartRedThenBlue(c.effect, 60);
         for (int turn = 0; turn < c.turns; ++turn) Turn();
-        const uint32_t dwHeldSince = lpVInfo->dwShowTick;
+        const uint32_t dwHeldSince = ScreenSaverShowTick();
         const int nPlays = Plays();
         clock.now += 1000;
         // A window of 1920 x 1080: the wide frame of 854 x 480, 9/4 pixels a logical one.
@@ -399,12 +420,12 @@ TEST_F(SlideshowTest, ThePictureOnShowIsPlacedAnewWhenTheFrameChanges) {
                                                 px.bottom - px.top, kRed, kTolerance,
                                                 std::string("resized-") + c.name),
                   "");
-        EXPECT_EQ(lpVInfo->bWaiting, 1);
-        EXPECT_EQ(lpVInfo->dwShowTick, c.turns == 1 ? dwHeldSince : clock.now);
+        EXPECT_EQ(Waiting(), 1);
+        EXPECT_EQ(ScreenSaverShowTick(), c.turns == 1 ? dwHeldSince : clock.now);
 
         clock.now += 60000;
         Turn();  // leaves the hold
-        EXPECT_EQ(TurnsUntilHeld(400), c.effect == 1 ? 320 : 1);
+        EXPECT_EQ(TurnsUntilHeld(400), TurnsToBringIn(c.effect, 320));
         EXPECT_EQ(vxtest::CompareSolidPlacement(DDBack, px.left, px.top, px.right - px.left,
                                                 px.bottom - px.top, kBlue, kTolerance,
                                                 std::string("next-") + c.name),
@@ -430,8 +451,8 @@ TEST_F(SlideshowTest, BrokenPictureIsSkippedOnTheNextTurn) {
         Turn();
         EXPECT_EQ(lpVInfo->nPicturePos, 1);
         EXPECT_EQ(IniPos(), 1) << "the skipped position is recorded too";
-        EXPECT_EQ(lpVInfo->bWaiting, 0);
-        EXPECT_EQ(lpVInfo->bWipeLoaded, 0);
+        EXPECT_EQ(Waiting(), 0);
+        EXPECT_EQ(Changing(), 0);
         EXPECT_TRUE(Back() == before) << "nothing is drawn for a broken picture";
 
         clock.Advance(kPositionGapMs);
@@ -439,12 +460,12 @@ TEST_F(SlideshowTest, BrokenPictureIsSkippedOnTheNextTurn) {
         EXPECT_EQ(lpVInfo->nPicturePos, 2);
         EXPECT_EQ(IniPos(), 2);
         if (effect == 0) {
-            EXPECT_EQ(lpVInfo->bWaiting, 1);
+            EXPECT_EQ(Waiting(), 1);
             EXPECT_EQ(vxtest::CompareSolidPlacement(DDBack, 160, 120, 320, 240, kBlue, kTolerance,
                                                     "after-skip"),
                       "");
         } else {
-            EXPECT_EQ(lpVInfo->bWipeLoaded, 1);
+            EXPECT_EQ(Changing(), 1);
             EXPECT_EQ(vxtest::CompareLayout(DDBack, kRed, {{160, 120, 1, 240, kBlue}}, kTolerance,
                                             "after-skip-wipe"),
                       "");
@@ -493,7 +514,7 @@ TEST_F(SlideshowTest, ListOfBrokenPicturesIsWalkedOnePerTurn) {
         Turn();
         EXPECT_EQ(lpVInfo->nPicturePos, pos);
         EXPECT_EQ(IniPos(), pos);
-        EXPECT_EQ(lpVInfo->bWipeLoaded, 0);
+        EXPECT_EQ(Changing(), 0);
     }
     EXPECT_EQ(vxtest::CompareSolidPlacement(DDBack, 0, 0, 0, 0, {}, 0, "all-broken"), "");
 }
@@ -519,23 +540,23 @@ TEST_F(SlideshowTest, HoldEndsOnTheTurnTheChangeTimeIsReached) {
         StartRedThenBlue(0, c.changeSecond, 160, 120);
         clock.now = c.shownAt;
         Turn();
-        ASSERT_EQ(lpVInfo->bWaiting, 1);
-        ASSERT_EQ(lpVInfo->dwShowTick, c.shownAt);
+        ASSERT_EQ(Waiting(), 1);
+        ASSERT_EQ(ScreenSaverShowTick(), c.shownAt);
         QImage shown = Back();
         for (int32_t elapsed : c.holding) {
             clock.now = c.shownAt + static_cast<uint32_t>(elapsed);
             Turn();
-            EXPECT_EQ(lpVInfo->bWaiting, 1) << "at " << elapsed << " ms";
+            EXPECT_EQ(Waiting(), 1) << "at " << elapsed << " ms";
         }
         clock.now = c.shownAt + static_cast<uint32_t>(c.ends);
         Turn();
-        EXPECT_EQ(lpVInfo->bWaiting, 0) << "at " << c.ends << " ms";
+        EXPECT_EQ(Waiting(), 0) << "at " << c.ends << " ms";
         EXPECT_EQ(lpVInfo->nPicturePos, 0) << "leaving the hold is the turn's only work";
         EXPECT_EQ(IniPos(), 0);
         EXPECT_TRUE(Back() == shown);
         Turn();  // same tick: the change itself
         EXPECT_EQ(lpVInfo->nPicturePos, 1);
-        EXPECT_EQ(lpVInfo->bWaiting, 1);
+        EXPECT_EQ(Waiting(), 1);
         EXPECT_EQ(
             vxtest::CompareSolidPlacement(DDBack, 240, 180, 160, 120, kBlue, kTolerance, "changed"),
             "");
@@ -569,11 +590,11 @@ TEST_F(SlideshowTest, QuietTimeIsWhatIsLeftOfTheHold) {
         clock.now = c.shownAt;
         EXPECT_EQ(ScreenSaverQuietTime(), 0u) << "the first turn has work";
         Turn();
-        ASSERT_EQ(lpVInfo->bWaiting, 1);
+        ASSERT_EQ(Waiting(), 1);
         clock.now = c.shownAt + static_cast<uint32_t>(c.elapsed);
         EXPECT_EQ(ScreenSaverQuietTime(), c.quiet);
         Turn();
-        EXPECT_EQ(lpVInfo->bWaiting, c.quiet > 0 ? 1 : 0);
+        EXPECT_EQ(Waiting(), c.quiet > 0 ? 1 : 0);
         EXPECT_EQ(lpVInfo->nPicturePos, 0);
     }
 }
@@ -591,7 +612,8 @@ TEST_F(SlideshowTest, OutsideAHoldEveryTurnHasWorkUnlessNothingIsEverDrawn) {
     const Case cases[] = {
         {"wipe under way", 1, true, 1, 5, 16, 0},
         {"a picture that does not load", 1, false, 0, 1, 16, 0},
-        {"effect of neither kind", 1, true, 2, 1, 16, STEP_QUIET_FOREVER},
+        {"fade under way", 1, true, 2, 5, 16, 0},
+        {"effect of no known kind", 1, true, 3, 1, 16, STEP_QUIET_FOREVER},
         {"idle screen, dark", 0, true, 0, 1, 16, 0},
         {"idle screen, fading", 0, true, 0, 5, 1000, 0},
     };
@@ -606,7 +628,7 @@ TEST_F(SlideshowTest, OutsideAHoldEveryTurnHasWorkUnlessNothingIsEverDrawn) {
             clock.Advance(c.msPerTurn);
             Turn();
         }
-        EXPECT_EQ(lpVInfo->bWaiting, 0);
+        EXPECT_EQ(Waiting(), 0);
         EXPECT_EQ(ScreenSaverQuietTime(), c.quiet);
     }
 }
@@ -628,18 +650,18 @@ TEST_F(SlideshowTest, FrameLoopWaitsOutEachHoldAndTurnsEveryPeriodOtherwise) {
         int turnsInHold = 0;
         FrameCalls calls = ShowFrameCalls(hWnd);
         calls.step = [&, step = calls.step] {
-            int bWaitingBefore = lpVInfo->bWaiting;
+            int bWaitingBefore = Waiting();
             uint32_t dwTick = clock.now;
             step();
             if (bWaitingBefore == 1) {
-                if (lpVInfo->bWaiting == 1) ++turnsInHold;
-                if (lpVInfo->bWaiting == 0) holds.back().endedAt = dwTick;
+                if (Waiting() == 1) ++turnsInHold;
+                if (Waiting() == 0) holds.back().endedAt = dwTick;
                 if (holds.size() == 2) platform::messages::PostQuit(0);
                 changeTurns.emplace_back();
                 return;
             }
             changeTurns.back().push_back(dwTick);
-            if (lpVInfo->bWaiting == 1) holds.push_back({lpVInfo->dwShowTick});
+            if (Waiting() == 1) holds.push_back({ScreenSaverShowTick()});
         };
         RunFrameLoop(calls);
 
@@ -664,7 +686,7 @@ TEST_F(SlideshowTest, FrameLoopWaitsOutEachHoldAndTurnsEveryPeriodOtherwise) {
 
 TEST_F(SlideshowTest, UnknownEffectShowsNothingWhileTheMusicPlays) {
     UseMusic();
-    for (int effect : {2, -1, 255}) {
+    for (int effect : {3, -1, 255}) {
         SCOPED_TRACE("effect " + std::to_string(effect));
         Restart();
         CloseMCI();
@@ -680,7 +702,7 @@ TEST_F(SlideshowTest, UnknownEffectShowsNothingWhileTheMusicPlays) {
         EXPECT_EQ(Plays(), 1);
         EXPECT_EQ(lpVInfo->nPicturePos, -1);
         EXPECT_EQ(IniPos(), -99);
-        EXPECT_EQ(lpVInfo->bWaiting, 0);
+        EXPECT_EQ(Waiting(), 0);
         EXPECT_EQ(vxtest::CompareSolidPlacement(DDBack, 0, 0, 0, 0, {}, 0, "unknown-effect"), "");
     }
 }
@@ -738,7 +760,7 @@ TEST_F(SlideshowTest, PositionIsRecordedBeforeThePictureIsRead) {
     ::close(watch);
     EXPECT_EQ(seenAtOpen.load(), 2);
     EXPECT_EQ(lpVInfo->nPicturePos, 2);
-    EXPECT_EQ(lpVInfo->bWaiting, 0) << "c.jpg is no picture";
+    EXPECT_EQ(Waiting(), 0) << "c.jpg is no picture";
 }
 
 TEST(IdleFade, GreyRisesToWhiteAndFallsBackOneLevelPerTurn) {
@@ -819,7 +841,8 @@ TEST_F(SlideshowTest, IdleScreenIsBlackForThreeSecondsThenFadesTheText) {
     EXPECT_GT(ink.bottom(), 240 + 15 + 10);
     EXPECT_LE(ink.bottom(), 240 + 15 + 30);
 
-    // The text is drawn over itself: the covered pixels follow the level down and up again.
+    // The covered pixels follow the level down and up again, and the smoothed edges never keep
+    // a brighter grey from an earlier turn.
     for (int turn = 256; turn < 512; ++turn) {
         Turn();
         int phase = turn % 510;
@@ -828,10 +851,166 @@ TEST_F(SlideshowTest, IdleScreenIsBlackForThreeSecondsThenFadesTheText) {
             ASSERT_EQ(qRed(DDBack->image.pixel(p)), level)
                 << "turn " << turn << " at " << p.x() << "," << p.y();
         }
+        ASSERT_LE(brightest(), level + 8) << "turn " << turn;
     }
-    // Nothing clears between turns: edges the glyphs cover in part still hold some of the
-    // brighter levels drawn before.
-    EXPECT_GT(brightest(), 1);
     EXPECT_EQ(Plays(), 0) << "no music without pictures";
     EXPECT_TRUE(rec.commands.empty());
+}
+
+// The brightest grey of the device pixels in the rows (a grey's channels are equal: blue
+// stands for all three).
+int BrightestIn(const QImage& image, int top, int bottom) {
+    int level = 0;
+    for (int y = std::max(top, 0); y < std::min(bottom, image.height()); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) level = std::max(level, qBlue(line[x]));
+    }
+    return level;
+}
+
+// On a 1920 x 1080 screen (the sharp wide frame of 854 x 480 logical pixels) the idle lines keep
+// their place in the 4:3 middle, and no pixel of them is ever brighter than the grey drawn now
+// plus 8, through a whole cycle of the fade.
+TEST_F(SlideshowTest, IdleTextInTheSharpWideFrameIsCentredAndNeverBrighterThanItsGrey) {
+    RestartOnScreen(1920, 1080);
+    lpVInfo->nPictureCount = 0;
+    Turn();
+    clock.now += 3000;
+    const platform::Rect rcBand = dd::DevicePixels(dd::RatioOf(DDBack), {0, 220, 854, 290});
+    int worst = -255;
+    int worstTurn = -1;
+    for (int turn = 0; turn < 520; ++turn) {
+        Turn();
+        int phase = turn % 510;
+        int level = phase <= 255 ? phase : 510 - phase;
+        int excess = BrightestIn(DDBack->image, rcBand.top, rcBand.bottom) - level;
+        if (excess > worst) {
+            worst = excess;
+            worstTurn = turn;
+        }
+        if (turn != 255) continue;
+        // At full white: the title begins at logical x 100 + (854 - 640) / 2 = 207.
+        int left = DDBack->image.width();
+        for (int y = rcBand.top; y < rcBand.bottom; ++y) {
+            for (int x = 0; x < left; ++x) {
+                if (qBlue(DDBack->image.pixel(x, y)) > 0) left = x;
+            }
+        }
+        platform::Rect rcExpected = dd::DevicePixels(dd::RatioOf(DDBack), {207, 0, 217, 1});
+        EXPECT_GE(left, rcExpected.left);
+        EXPECT_LT(left, rcExpected.right);
+    }
+    EXPECT_LE(worst, 8) << "at turn " << worstTurn;
+}
+
+// The largest difference of a channel between the image and the rounded blend of two others.
+int BlendError(const QImage& image, const QImage& under, const QImage& over, int weight) {
+    int worst = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        const auto* a = reinterpret_cast<const QRgb*>(under.constScanLine(y));
+        const auto* b = reinterpret_cast<const QRgb*>(over.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            for (int shift : {0, 8, 16}) {
+                int expected = (((a[x] >> shift) & 0xFF) * (256 - weight) +
+                                ((b[x] >> shift) & 0xFF) * weight) /
+                               256;
+                worst = std::max(worst,
+                                 std::abs(static_cast<int>((line[x] >> shift) & 0xFF) - expected));
+            }
+        }
+    }
+    return worst;
+}
+
+// The cross-fade on the sharp frame of a 1920 x 1080 screen: a photo of two colours, then a
+// smaller one of two others. In the middle turn every pixel of the frame is the even blend of
+// the two pictures as the slots hold them; on the last turn the new picture stands alone and
+// its hold begins; the next fade starts from it.
+TEST_F(SlideshowTest, TheCrossFadesMiddleTurnBlendsEveryPixelOfBothPictures) {
+    RestartOnScreen(1920, 1080);
+    SetPictures({{"a.jpg", vxtest::OrientedJpeg(640, 480, kRed, kGreen, 1)},
+                 {"b.jpg", vxtest::OrientedJpeg(200, 300, kBlue, kRed, 1)}});
+    lpVInfo->nEffect = EFFECT_FADE;
+    lpVInfo->nChangeSecond = 0;
+    ASSERT_EQ(TurnsUntilHeld(100), kFadeTurns);
+    const QImage first = Back();
+    Turn();  // leaves the hold
+    for (int turn = 1; turn < kFadeTurns / 2; ++turn) Turn();
+    ASSERT_EQ(Changing(), 1);
+    Turn();
+    const QImage old = lpPictureSlot[1].lpSurface->image;
+    const QImage incoming = lpPictureSlot[0].lpSurface->image;
+    EXPECT_TRUE(old == first) << "the fade starts from the picture on show";
+    EXPECT_LE(BlendError(DDBack->image, old, incoming, 128), 2);
+    for (int turn = kFadeTurns / 2 + 1; turn <= kFadeTurns; ++turn) Turn();
+    EXPECT_EQ(Waiting(), 1);
+    EXPECT_TRUE(Back() == incoming) << "the last turn shows the new picture alone";
+    EXPECT_TRUE(lpPictureSlot[1].lpSurface->image == incoming) << "the next fade starts from it";
+}
+
+// The softened background of a portrait photo whose left half is red and right half blue, in
+// the wide frame and in the classic one: the fill beside the photo takes the colour of the
+// photo's side next to it, at most half the photo's brightness; without the option the sides
+// stay black.
+TEST_F(SlideshowTest, TheSoftenedBackgroundTakesThePicturesColoursDarkened) {
+    struct Case {
+        const char* name;
+        int screenWidth;  // 0: the classic 640 x 480 frame
+        int background;
+    };
+    const Case cases[] = {
+        {"wide, softened", 1920, 1},
+        {"classic, softened", 0, 1},
+        {"wide, black", 1920, 0},
+    };
+    const double pictureBrightness = (0.299 * 255 + 0.114 * 255) / 2;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.screenWidth > 0) {
+            RestartOnScreen(c.screenWidth, 1080);
+        } else {
+            platform::window::SetFrame(hWnd, platform::window::Frame{});
+            lpVInfo->nScrnWidth = 640;
+            lpVInfo->nScrnHeight = 480;
+            Restart();
+        }
+        SetPictures({{"portrait.jpg", vxtest::OrientedJpeg(240, 480, kRed, kBlue, 1)}});
+        lpVInfo->bBackground = c.background;
+        lpVInfo->nEffect = EFFECT_PLAIN;
+        ASSERT_EQ(TurnsUntilHeld(2), 1);
+        const auto& rc = lpVInfo->rcPicture;
+        const platform::Rect px =
+            dd::DevicePixels(dd::RatioOf(DDBack), {rc.x, rc.y, rc.x + rc.width, rc.y + rc.height});
+        const QImage back = DDBack->image.convertToFormat(QImage::Format_RGB32);
+        // The mean colour of the columns [from, to) over the whole height.
+        auto mean = [&](int from, int to) {
+            double red = 0;
+            double blue = 0;
+            double brightness = 0;
+            for (int y = 0; y < back.height(); ++y) {
+                for (int x = from; x < to; ++x) {
+                    QRgb p = back.pixel(x, y);
+                    red += qRed(p);
+                    blue += qBlue(p);
+                    brightness += 0.299 * qRed(p) + 0.587 * qGreen(p) + 0.114 * qBlue(p);
+                }
+            }
+            double n = static_cast<double>(to - from) * back.height();
+            return std::array<double, 3>{red / n, blue / n, brightness / n};
+        };
+        ASSERT_GT(px.left, 20);
+        const auto left = mean(0, px.left - 2);
+        const auto right = mean(px.right + 2, back.width());
+        if (c.background == 0) {
+            EXPECT_EQ(left[2], 0);
+            EXPECT_EQ(right[2], 0);
+            continue;
+        }
+        EXPECT_GT(left[0], 2 * left[1] + 10) << "red beside the red half";
+        EXPECT_GT(right[1], 2 * right[0] + 10) << "blue beside the blue half";
+        EXPECT_LE(left[2], pictureBrightness / 2 + 2);
+        EXPECT_LE(right[2], pictureBrightness / 2 + 2);
+        EXPECT_GT(left[2], 5) << "softened, not black";
+    }
 }

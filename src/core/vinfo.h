@@ -41,6 +41,7 @@ enum DisplayOrder : int {  // nDisplayOrder
 enum Effect : int {  // nEffect: how a picture comes in
     EFFECT_PLAIN = 0,
     EFFECT_WIPE = 1,  // a wipe from left to right
+    EFFECT_FADE = 2,  // a cross-fade from the picture on show
 };
 enum SoundMedia : int {  // nSoundMedia: 1 to 7 and 10 are music files of the folder
     SOUND_MEDIA_NONE = 0,
@@ -68,14 +69,11 @@ struct VINFO {
     HWND hWnd;
     platform::system::InstanceLock* hMutex;
     int bEndFlag;
-    uint32_t dwShowTick;
-    int bWaiting;
     int nScrnWidth;
     int nScrnHeight;
     int nRunMode;
     int nFramePeriod;
     int nPrintFileName;
-    int bWipeLoaded;
     platform::gdi::Object* hBlackBrush;
     platform::gdi::LogFont lfFont;
     platform::gdi::ChooseFont cfFont;
@@ -123,6 +121,9 @@ struct VINFO {
     int bMoreKinds;
     // [DISPLAY] PRINT_DATE: the caption adds the date the photo was taken.
     int bPrintDate;
+    // [DISPLAY] BACKGROUND: what the picture leaves of the frame shows the picture itself,
+    // enlarged, blurred and darkened, instead of black.
+    int bBackground;
     // The date taken of the picture last loaded into slot 0 (the one on show); year 0: none.
     struct {
         int year;

@@ -59,7 +59,8 @@ constexpr ListItem kMaxSearchItems[] = {
     {"1500", 1500}, {"2000", 2000}, {"2500", 2500}, {"3000", 3000},        {"3500", 3500},
     {"4000", 4000}, {"4500", 4500}, {"5000", 5000}, {"無制限", 2147483647}};
 constexpr ListItem kPrintFileNameItems[] = {{"表示しない", 0}, {"左上に表示", 1}};
-constexpr ListItem kEffectItems[] = {{"スライド", EFFECT_PLAIN}, {"ワイプ イン(→)", EFFECT_WIPE}};
+constexpr ListItem kEffectItems[] = {
+    {"スライド", EFFECT_PLAIN}, {"ワイプ イン(→)", EFFECT_WIPE}, {"クロスフェード", EFFECT_FADE}};
 constexpr ListItem kSoundMediaItems[] = {
     {"演奏しない", SOUND_MEDIA_NONE},
     {"WAVE", SOUND_MEDIA_WAV},
@@ -136,10 +137,9 @@ struct SwitchControl {
 };
 
 const SwitchControl kSwitches[] = {
-    {IDC_SHARP, DISP_SHARP},
-    {IDC_WIDE, DISP_WIDE},
-    {IDC_MORE_KINDS, DISP_MORE_KINDS},
-    {IDC_PRINT_DATE, DISP_PRINT_DATE},
+    {IDC_SHARP, DISP_SHARP},           {IDC_WIDE, DISP_WIDE},
+    {IDC_MORE_KINDS, DISP_MORE_KINDS}, {IDC_PRINT_DATE, DISP_PRINT_DATE},
+    {IDC_BACKGROUND, DISP_BACKGROUND},
 };
 
 const BoundControl kEditBoxes[] = {
@@ -170,7 +170,7 @@ const Page kPages[] = {
      {IDC_SOUND_BROWSE, IDC_SOUND_FOLDER, IDC_LABEL_SOUND, IDC_SOUND_LOWER_FOLDER, IDC_SOUND_MEDIA,
       IDC_LABEL_MEDIA, IDC_SOUND_ORDER, IDC_LABEL_SOUND_ORDER},
      8},
-    {"画面", {IDC_SHARP, IDC_WIDE, IDC_MORE_KINDS, IDC_PRINT_DATE}, 4},
+    {"画面", {IDC_SHARP, IDC_WIDE, IDC_MORE_KINDS, IDC_PRINT_DATE, IDC_BACKGROUND}, 5},
 };
 constexpr int kPageCount = 5;
 

@@ -41,6 +41,7 @@ enum : int {
     IDC_WIDE = 1047,
     IDC_MORE_KINDS = 1048,
     IDC_PRINT_DATE = 1049,
+    IDC_BACKGROUND = 1050,
 };
 
 // About dialog controls.

@@ -118,6 +118,11 @@ Placement PlacePicture(const PictureArea& area, int w, int h) {
     return area.cw > kClassicWidth ? PlaceWhole(area, w, h) : PlaceByMargins(area, w, h);
 }
 
+// The device pixels of the whole slot, which the softened background covers.
+platform::Rect SlotPixels(const PictureArea& area) {
+    return dd::DevicePixels(area.ratio, platform::Rect{0, 0, area.cw, area.ch});
+}
+
 // Paints the whole slot black with the black brush and the context's current pen.
 void BlankSlot(gdi::DeviceContext* hDC, int nWidth, int nHeight) {
     gdi::Object* hBrush = GetVInfo()->hBlackBrush;
@@ -139,11 +144,12 @@ void PrefetchNextPicture(const PictureArea& area) {
     int nNext = NextPicturePos(lpVInfo->nPicturePos, lpVInfo->nPictureCount);
     const char* lpszNext = lpVInfo->lpPictureList[nNext];
     if (lpszNext == nullptr || lpszNext[0] == '\0') return;
-    picture::Prefetch(lpszNext, [area](int w, int h, int& cx, int& cy) {
+    auto sizeFor = [area](int w, int h, int& cx, int& cy) {
         platform::Rect rcPixels = PlacePicture(area, w, h).rcPixels;
         cx = rcPixels.right - rcPixels.left;
         cy = rcPixels.bottom - rcPixels.top;
-    });
+    };
+    picture::Prefetch(lpszNext, sizeFor, lpVInfo->bBackground == 1);
 }
 
 bool ValidSlot(int n) {
@@ -204,7 +210,8 @@ int DDLoadPicture(HWND hWnd, int n, const char* lpszFileName, int* lpX, int* lpY
         picture::Release(lpPicture);
         return 0;
     }
-    BlankSlot(hDC, area.cw, area.ch);
+    if (GetVInfo()->bBackground != 1 || !picture::DrawBackdrop(lpPicture, hDC, SlotPixels(area)))
+        BlankSlot(hDC, area.cw, area.ch);
     picture::Draw(lpPicture, hDC, rcPixels);
     *lpX = place.x;
     *lpY = place.y;

@@ -9,45 +9,70 @@
 #include "display/caption.h"
 #include "display/dd_setup.h"
 #include "display/picture_load.h"
+#include "display/transition.h"
 #include "music/music.h"
 #include "platform/clock.h"
 #include "platform/display.h"
-#include "platform/gdi.h"
 #include "settings/settings.h"
 
 namespace {
 
 namespace dd = platform::display;
-namespace gdi = platform::gdi;
 
 constexpr int kPictureSlots = 2;
 constexpr uint32_t kIdleDarkMs = 3000;
 constexpr int kIdleTextHeight = 30;
+constexpr int kClassicWidth = 640;
 constexpr const char* kIdleTitle = "◆■　Vellora－ＤＸ　■◆";
 constexpr const char* kIdlePrompt = "画像フォルダを指定してください。";
 
-// The step's state for the life of the process.
-int bFirstStep = 1;
-uint32_t dwIdleTick = 0;
-int nColor = 0;
-int bIncFlag = 1;
-int nWipeColumn = 0;
+// The step's state for one run of the show.
+struct StepState {
+    int bFirstStep = 1;
+    // The idle screen: when it began, and its text's grey and direction.
+    uint32_t dwIdleTick = 0;
+    int nColor = 0;
+    int bIncFlag = 1;
+    // The hold of a finished picture.
+    bool bWaiting = false;
+    uint32_t dwShowTick = 0;
+    std::unique_ptr<Transition> change;
+};
+
+StepState& State() {
+    static StepState state;
+    return state;
+}
+
+// The change of this run's effect, made on first use.
+Transition& Change() {
+    StepState& s = State();
+    if (s.change == nullptr) s.change = MakeTransition(GetVInfo()->nEffect);
+    return *s.change;
+}
 
 // Black screen for three seconds, then the title and the prompt fading in and out.
 void RunIdleScreen() {
     VINFO* lpVInfo = GetVInfo();
-    if (bFirstStep == 1) {
-        dwIdleTick = platform::clock::Tick();
+    StepState& s = State();
+    if (s.bFirstStep == 1) {
+        s.dwIdleTick = platform::clock::Tick();
         DDClearBack();
-        bFirstStep = 0;
+        s.bFirstStep = 0;
         return;
     }
-    if (platform::clock::Tick() - dwIdleTick < kIdleDarkMs) return;
+    if (platform::clock::Tick() - s.dwIdleTick < kIdleDarkMs) return;
+    // The lines keep their place in the 4:3 middle of a wide frame.
+    int nX = 100 + std::max(0, lpVInfo->nScrnWidth - kClassicWidth) / 2;
     int nHalf = lpVInfo->nScrnHeight / 2;
-    DrawMessageText(kIdleTitle, kIdleTextHeight, 100, nHalf - 15, nColor, nColor, nColor);
-    DrawMessageText(kIdlePrompt, kIdleTextHeight, 100, nHalf + 15, nColor, nColor, nColor);
-    StepIdleColor(nColor, bIncFlag);
-    DebugTrace("COLOR => %d", nColor);
+    // Smoothed text drawn over itself would keep the brighter greys of earlier turns at its
+    // edges, so the lines' band is cleared first.
+    platform::Rect rcBand{0, nHalf - 15, lpVInfo->nScrnWidth, nHalf + 15 + kIdleTextHeight};
+    dd::BltColorFill(DDBack, &rcBand, 0);
+    DrawMessageText(kIdleTitle, kIdleTextHeight, nX, nHalf - 15, s.nColor, s.nColor, s.nColor);
+    DrawMessageText(kIdlePrompt, kIdleTextHeight, nX, nHalf + 15, s.nColor, s.nColor, s.nColor);
+    StepIdleColor(s.nColor, s.bIncFlag);
+    DebugTrace("COLOR => %d", s.nColor);
 }
 
 // Clears the back surface, makes the two slots and starts the music; 0 to try again next turn.
@@ -55,23 +80,13 @@ int PrepareFirstStep(HWND hWnd) {
     DDClearBack();
     if (DDCreatePictureSlots(hWnd, kPictureSlots) != 1) return 0;
     InitMCIInfo();
-    bFirstStep = 0;
+    State().bFirstStep = 0;
     return 1;
 }
 
-// Copies one column of the incoming picture from slot 0 onto slot 1, its own rows only.
-void CopyWipeColumn(const VINFO* lpVInfo) {
-    gdi::DeviceContext* hDestDC = dd::GetDC(lpPictureSlot[1].lpSurface);
-    gdi::DeviceContext* hSourceDC = dd::GetDC(lpPictureSlot[0].lpSurface);
-    int nX = lpVInfo->rcPicture.x + nWipeColumn;
-    gdi::BitBlt(hDestDC, nX, lpVInfo->rcPicture.y, 1, lpVInfo->rcPicture.height, hSourceDC, nX,
-                lpVInfo->rcPicture.y, gdi::SRCCOPY);
-    dd::ReleaseDC(lpPictureSlot[0].lpSurface, hSourceDC);
-    dd::ReleaseDC(lpPictureSlot[1].lpSurface, hDestDC);
-}
-
 // Loads the picture on show again into slot 0, placed for the frame as it is now, and draws it
-// with its caption. Slot 1, the wipe's work surface, starts from it, as after a finished wipe.
+// with its caption. Slot 1, the picture as the viewer sees it, starts from it, as after a
+// finished change.
 void ShowPictureAgain(HWND hWnd, const char* lpszFileName) {
     VINFO& v = *GetVInfo();
     if (DDLoadPicture(hWnd, 0, lpszFileName, &v.rcPicture.x, &v.rcPicture.y, &v.rcPicture.width,
@@ -84,40 +99,35 @@ void ShowPictureAgain(HWND hWnd, const char* lpszFileName) {
     DrawCaption();
 }
 
-int LoadNextPicture(VINFO* lpVInfo) {
-    AdvancePicturePos(lpVInfo);
-    VINFO& v = *lpVInfo;
-    return DDLoadPicture(v.hWnd, 0, v.lpPictureList[v.nPicturePos], &v.rcPicture.x, &v.rcPicture.y,
-                         &v.rcPicture.width, &v.rcPicture.height);
+// The hold's own test: the milliseconds of it still to run, negative or 0 once it is over.
+int64_t HoldLeft() {
+    const StepState& s = State();
+    auto nElapsed = static_cast<int32_t>(platform::clock::Tick() - s.dwShowTick);
+    return static_cast<int64_t>(GetVInfo()->nChangeSecond) * 1000 - nElapsed;
 }
 
 }  // namespace
 
 int ScreenSaverStep(HWND hWnd) {
     VINFO* lpVInfo = GetVInfo();
+    StepState& s = State();
     if (lpVInfo->nPictureCount <= 0) {
         RunIdleScreen();
         return 1;
     }
-    if (bFirstStep == 1 && !PrepareFirstStep(hWnd)) return 1;
-    if (lpVInfo->bWaiting == 1) {
-        auto nElapsed = static_cast<int32_t>(platform::clock::Tick() - lpVInfo->dwShowTick);
-        if (static_cast<int64_t>(lpVInfo->nChangeSecond) * 1000 > nElapsed) return 1;
+    if (s.bFirstStep == 1 && !PrepareFirstStep(hWnd)) return 1;
+    if (s.bWaiting) {
+        if (HoldLeft() > 0) return 1;
         // Leaving the hold is this turn's only work; the change begins on the next.
-        lpVInfo->bWaiting = 0;
+        s.bWaiting = false;
         return 1;
     }
-    if (lpVInfo->nEffect == EFFECT_PLAIN) {
-        ChangePicture(lpVInfo);
-    } else if (lpVInfo->nEffect == EFFECT_WIPE) {
-        WipeInRightPicture(lpVInfo);
-    }
+    if (Change().Turn(lpVInfo)) StartPictureWait();
     return 1;
 }
 
 int ScreenSaverFrameChanged(HWND hWnd) {
-    VINFO* lpVInfo = GetVInfo();
-    // Slot 0 holds the picture on show, or the one a wipe brings in. Without slots the show's
+    // Slot 0 holds the picture on show, or the one a change brings in. Without slots the show's
     // first turn is still to come (it makes them), or the idle screen runs, drawing anew each
     // turn.
     const bool bSlots = lpPictureSlot != nullptr;
@@ -129,8 +139,8 @@ int ScreenSaverFrameChanged(HWND hWnd) {
         DDReleaseFullScreen(hWnd);
         return 0;
     }
-    if (lpVInfo->bWipeLoaded == 1) {
-        nWipeColumn = 0;
+    if (Change().InProgress()) {
+        Change().Finish();
         StartPictureWait();
     }
     if (!strShown.empty()) ShowPictureAgain(hWnd, strShown.c_str());
@@ -138,57 +148,29 @@ int ScreenSaverFrameChanged(HWND hWnd) {
 }
 
 uint32_t ScreenSaverQuietTime() {
-    const VINFO* lpVInfo = GetVInfo();
-    if (lpVInfo->nPictureCount <= 0 || bFirstStep == 1) return 0;
-    if (lpVInfo->bWaiting == 1) {
-        // The hold's own test, solved for the tick at which it first fails.
-        auto nElapsed = static_cast<int32_t>(platform::clock::Tick() - lpVInfo->dwShowTick);
-        int64_t nLeft = static_cast<int64_t>(lpVInfo->nChangeSecond) * 1000 - nElapsed;
-        return static_cast<uint32_t>(std::clamp<int64_t>(nLeft, 0, INT32_MAX));
-    }
-    if (lpVInfo->nEffect != EFFECT_PLAIN && lpVInfo->nEffect != EFFECT_WIPE)
-        return STEP_QUIET_FOREVER;
-    return 0;
+    const StepState& s = State();
+    if (GetVInfo()->nPictureCount <= 0 || s.bFirstStep == 1) return 0;
+    // The hold's test solved for the tick at which it first fails.
+    if (s.bWaiting) return static_cast<uint32_t>(std::clamp<int64_t>(HoldLeft(), 0, INT32_MAX));
+    return Change().QuietTime();
 }
 
-void AdvancePicturePos(VINFO* lpVInfo) {
-    lpVInfo->nPicturePos = NextPicturePos(lpVInfo->nPicturePos, lpVInfo->nPictureCount);
-    WriteReadFilePos();
+StepPhase ScreenSaverPhase() {
+    const StepState& s = State();
+    if (s.bFirstStep == 1) return StepPhase::kPreparing;
+    if (s.bWaiting) return StepPhase::kHolding;
+    if (Change().InProgress()) return StepPhase::kChanging;
+    return StepPhase::kReady;
 }
 
-void ChangePicture(VINFO* lpVInfo) {
-    if (LoadNextPicture(lpVInfo) != 1) return;
-    DDClearBack();
-    DDDrawPicture(lpVInfo->hWnd, 0, 0, 0, 0, 0, lpVInfo->nScrnWidth, lpVInfo->nScrnHeight);
-    DrawCaption();
-    StartPictureWait();
-}
-
-void WipeInRightPicture(VINFO* lpVInfo) {
-    HWND hWnd = lpVInfo->hWnd;
-    platform::Rect rcClient = platform::window::ClientRect(hWnd);
-    if (lpVInfo->bWipeLoaded != 1) {
-        if (LoadNextPicture(lpVInfo) != 1) return;
-        DebugTrace("WipeInRightPicture : PIC_FILE(%s)",
-                   lpVInfo->lpPictureList[lpVInfo->nPicturePos]);
-        lpVInfo->bWipeLoaded = 1;
-    }
-    CopyWipeColumn(lpVInfo);
-    int32_t hResult = dd::BltFast(DDBack, 0, 0, lpPictureSlot[1].lpSurface, rcClient);
-    DrawCaption();
-    if (hResult == dd::DDERR_SURFACELOST) DDRecoverSurfaceLost(hWnd);
-    nWipeColumn += 1;
-    if (nWipeColumn >= lpVInfo->rcPicture.width) {
-        nWipeColumn = 0;
-        StartPictureWait();
-    }
+uint32_t ScreenSaverShowTick() {
+    return State().dwShowTick;
 }
 
 void StartPictureWait() {
-    VINFO* lpVInfo = GetVInfo();
-    lpVInfo->dwShowTick = platform::clock::Tick();
-    lpVInfo->bWaiting = 1;
-    lpVInfo->bWipeLoaded = 0;
+    StepState& s = State();
+    s.dwShowTick = platform::clock::Tick();
+    s.bWaiting = true;
 }
 
 void StepIdleColor(int& nLevel, int& bRising) {
@@ -205,9 +187,5 @@ void StepIdleColor(int& nLevel, int& bRising) {
 }
 
 void ResetScreenSaverStep() {
-    bFirstStep = 1;
-    dwIdleTick = 0;
-    nColor = 0;
-    bIncFlag = 1;
-    nWipeColumn = 0;
+    State() = StepState{};
 }

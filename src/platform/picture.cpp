@@ -22,6 +22,7 @@
 #include "platform/files.h"
 #include "platform/gdi_objects.h"
 #include "platform/jpeg_structure.h"
+#include "platform/picture_backdrop.h"
 #include "platform/picture_decoders.h"
 #include "platform/picture_formats.h"
 #include "platform/picture_metadata.h"
@@ -56,6 +57,7 @@ struct Picture {
     QSize decodedFor;  // the size asked of Decode for `decoded`
     Metadata metadata;
     int turnByExif = 0;  // an EXIF orientation (2..8) applied here, for kinds whose reader does not
+    QImage backdrop;     // made from `decoded` when asked for
 };
 
 namespace {
@@ -413,6 +415,22 @@ bool Draw(Picture* picture, gdi::DeviceContext* dc, const Rect& pixels) {
     }
     painter->restore();
     gdi::Drew(dc, into);
+    return true;
+}
+
+bool MakeBackdrop(Picture* picture) {
+    if (picture == nullptr || picture->decoded.isNull()) return false;
+    if (picture->backdrop.isNull()) picture->backdrop = BackdropOf(picture->decoded);
+    return !picture->backdrop.isNull();
+}
+
+bool DrawBackdrop(Picture* picture, gdi::DeviceContext* dc, const Rect& pixels) {
+    QRect area(QPoint(pixels.left, pixels.top), QPoint(pixels.right - 1, pixels.bottom - 1));
+    if (!MakeBackdrop(picture) || area.isEmpty()) return false;
+    QPainter* painter = gdi::PainterOf(dc);
+    if (painter == nullptr) return false;
+    DrawBackdrop(*painter, picture->backdrop, area);
+    gdi::Drew(dc, area);
     return true;
 }
 

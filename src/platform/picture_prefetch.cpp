@@ -35,7 +35,7 @@ FileStamp StampOf(const std::string& path) {
     return stamp;
 }
 
-Picture* DecodeNow(const std::string& path, const SizeForPicture& sizeFor) {
+Picture* DecodeNow(const std::string& path, const SizeForPicture& sizeFor, bool backdrop) {
     Picture* picture = Open(OpenFile(path));
     if (picture == nullptr) return nullptr;
     int naturalWidth = 0;
@@ -48,6 +48,7 @@ Picture* DecodeNow(const std::string& path, const SizeForPicture& sizeFor) {
         Release(picture);
         return nullptr;
     }
+    if (backdrop) MakeBackdrop(picture);
     return picture;
 }
 
@@ -76,11 +77,12 @@ struct Prefetcher::Job {
     bool abandoned = false;  // nobody will take the picture: the worker frees it
     Picture* picture = nullptr;
     FileStamp stamp;
+    bool backdrop = false;  // make the picture's softened copy as well
 
     void Run(const std::string& path, const SizeForPicture& sizeFor) {
         Picture* decoded = nullptr;
         try {
-            decoded = DecodeNow(path, sizeFor);
+            decoded = DecodeNow(path, sizeFor, backdrop);
         } catch (const std::bad_alloc&) {
             decoded = nullptr;
         }
@@ -171,7 +173,7 @@ bool Prefetcher::StartWorker(const std::shared_ptr<Job>& job, std::string path,
     return true;
 }
 
-void Prefetcher::Prefetch(const std::string& path, SizeForPicture sizeFor) {
+void Prefetcher::Prefetch(const std::string& path, SizeForPicture sizeFor, bool backdrop) {
     if (path.empty() || !sizeFor) return;
     // Every earlier worker ends first (abandoned ones too), so two large decodes never hold
     // memory at once. Input cut the wait short: no new job, so the show ends without one more
@@ -184,6 +186,7 @@ void Prefetcher::Prefetch(const std::string& path, SizeForPicture sizeFor) {
     // Stamped now: a file changed from here on no longer matches, whenever the worker reads it.
     job->stamp = StampOf(path);
     if (!job->stamp.ok) return;
+    job->backdrop = backdrop;
     if (!StartWorker(job, path, std::move(sizeFor))) return;
     path_ = path;
     job_ = std::move(job);
@@ -222,9 +225,9 @@ bool Prefetcher::Stop(std::chrono::milliseconds deadline) {
     return true;
 }
 
-void Prefetch(const std::string& path, SizeForPicture sizeFor) {
+void Prefetch(const std::string& path, SizeForPicture sizeFor, bool backdrop) {
     if (Prefetcher* prefetcher = Prefetcher::Current())
-        prefetcher->Prefetch(path, std::move(sizeFor));
+        prefetcher->Prefetch(path, std::move(sizeFor), backdrop);
 }
 
 Picture* TakePrefetched(const std::string& path, bool* gaveUp) {

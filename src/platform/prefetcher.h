@@ -23,7 +23,7 @@ public:
     Prefetcher(const Prefetcher&) = delete;
     Prefetcher& operator=(const Prefetcher&) = delete;
 
-    void Prefetch(const std::string& path, SizeForPicture sizeFor);
+    void Prefetch(const std::string& path, SizeForPicture sizeFor, bool backdrop);
     Picture* Take(const std::string& path, bool* gaveUp);
 
     // Drops the job, refuses new ones and waits up to the deadline for every worker to end;

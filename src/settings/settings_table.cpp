@@ -50,10 +50,9 @@ const SystemKey kSystemWriteOrder[kSystemSettingCount] = {
 };
 
 const DisplaySetting kDisplaySettings[kDisplaySettingCount] = {
-    {"SHARP", 1, &VINFO::bSharp},
-    {"WIDE", 1, &VINFO::bWide},
-    {"MORE_KINDS", 1, &VINFO::bMoreKinds},
-    {"PRINT_DATE", 1, &VINFO::bPrintDate},
+    {"SHARP", 1, &VINFO::bSharp},           {"WIDE", 1, &VINFO::bWide},
+    {"MORE_KINDS", 1, &VINFO::bMoreKinds},  {"PRINT_DATE", 1, &VINFO::bPrintDate},
+    {"BACKGROUND", 0, &VINFO::bBackground},
 };
 
 int& IntSetting(SystemKey key) {

@@ -44,7 +44,7 @@ extern const SystemKey kSystemWriteOrder[kSystemSettingCount];
 int& IntSetting(SystemKey key);
 char* TextSetting(SystemKey key);
 
-// The DISPLAY keys: switches of the show, 1 on and 0 off, each defaulting to on. They have a
+// The DISPLAY keys: switches of the show, 1 on and 0 off, each with its default. They have a
 // section of their own, so that SYSTEM keeps exactly its 17 keys.
 struct DisplaySetting {
     const char* key;
@@ -58,6 +58,7 @@ enum DisplayKey : int {
     DISP_WIDE,        // 1: the screen's aspect; 0: 4:3 with black bars on wider screens
     DISP_MORE_KINDS,  // 1: PNG, WebP, TIFF, HEIC/HEIF and AVIF too; 0: the chosen kinds alone
     DISP_PRINT_DATE,  // 1: the caption shows the date the photo was taken; 0: the name alone
+    DISP_BACKGROUND,  // 1: the frame around the picture is the picture, blurred; 0: black
     kDisplaySettingCount
 };
 

@@ -64,6 +64,16 @@ bool Decode(Picture* picture, int width, int height);
 // was not decoded or the context has no pixels.
 bool Draw(Picture* picture, gdi::DeviceContext* dc, const Rect& pixels);
 
+// Makes, once, the softened copy of the decoded picture that DrawBackdrop draws: small,
+// strongly blurred, and darkened so that no pixel is brighter than half the picture's mean
+// brightness. False when the picture was not decoded.
+bool MakeBackdrop(Picture* picture);
+
+// Draws the softened copy over the context's device pixels (left, top)-(right, bottom),
+// enlarged to cover them, centred and cut at their edges (made first when it was not yet).
+// False when the picture was not decoded or the context has no pixels.
+bool DrawBackdrop(Picture* picture, gdi::DeviceContext* dc, const Rect& pixels);
+
 // Frees the picture and its bytes; nullptr is ignored.
 void Release(Picture* picture);
 
@@ -71,11 +81,12 @@ void Release(Picture* picture);
 using SizeForPicture =
     std::function<void(int naturalWidth, int naturalHeight, int& width, int& height)>;
 
-// Reads, opens and decodes the file in the background, at the size the function gives, so that
-// a later TakePrefetched of the same path finds it ready. One at a time: a prefetch not yet
-// taken is dropped. Called from the show's thread only; the workers belong to the run's
-// platform::Runtime, and without one nothing is prefetched.
-void Prefetch(const std::string& path, SizeForPicture sizeFor);
+// Reads, opens and decodes the file in the background, at the size the function gives, and
+// with `backdrop` makes its softened copy (MakeBackdrop) too, so that a later TakePrefetched of
+// the same path finds it ready. One at a time: a prefetch not yet taken is dropped. Called
+// from the show's thread only; the workers belong to the run's platform::Runtime, and without
+// one nothing is prefetched.
+void Prefetch(const std::string& path, SizeForPicture sizeFor, bool backdrop = false);
 
 // The picture prefetched from the path, decoded, when the file is still the one that was read
 // (same size, time and inode); waits for a prefetch still running, but gives up as soon as
