@@ -24,34 +24,40 @@ trap cleanup EXIT
 cp "$build/vellora-dx" "$work/vellora-dx"
 start_xvfb 1920x1080x24
 
-# shot NAME POSITION: the show started just before the picture at POSITION of the samples in
-# name order, and a screenshot once it is on screen.
+# shot NAME POSITION [EFFECT SETTLE [DISPLAY_LINE...]]: the show started just before the
+# picture at POSITION of the samples (or of $folder) in name order, with the effect (0 unless given) and the
+# DISPLAY lines given, and a screenshot SETTLE seconds (1 unless given) after that picture began
+# to come in. The cross-fade's middle comes about half a second after its start.
 shot() {
-  local file="$root/docs/screenshots/$1" position=$2
+  local file="$root/docs/screenshots/$1" position=$2 effect=${3:-0} settle=${4:-1}
+  shift $(($# < 4 ? $# : 4))
   cat >"$work/vellora-dx.ini" <<INI
 [SYSTEM]
-PICTURE_FOLDER=$root/resources/samples
+PICTURE_FOLDER=${folder:-$root/resources/samples}
 PICTURE_LOWER_FOLDER=1
 DISPLAY_FILE_KIND=6
 DISPLAY_ORDER=1
-READ_FILE_POS=$((position - 1))
-CHANGE_SECOND=60
-EFFECT=0
+READ_FILE_POS=$((position - 2))
+CHANGE_SECOND=2
+EFFECT=$effect
 SOUND_MEDIA=7
 SOUND_FOLDER=$root/resources/samples/music
 PRINT_FILENAME=1
+[DISPLAY]
+$(printf '%s\n' "$@")
 INI
   QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy XDG_RUNTIME_DIR="$work" "$work/vellora-dx" /s \
     2>/dev/null &
   show_pid=$!
-  # The position is written as the picture is loaded; the frame follows within a turn.
+  # The show brings in the picture before, holds it two seconds and goes on to this one; the
+  # position is written as a picture is loaded.
   local tries=0
-  until grep -q "^READ_FILE_POS=$position" "$work/vellora-dx.ini"; do
+  until grep -q "^READ_FILE_POS=$position\$" "$work/vellora-dx.ini"; do
     tries=$((tries + 1))
-    [ $tries -lt 100 ] || { echo "the show did not reach picture $position" >&2; exit 1; }
-    sleep 0.1
+    [ $tries -lt 200 ] || { echo "the show did not reach picture $position" >&2; exit 1; }
+    sleep 0.05
   done
-  sleep 1
+  sleep "$settle"
   import -window root "$file"
   kill "$show_pid" 2>/dev/null || true
   wait "$show_pid" 2>/dev/null || true
@@ -62,3 +68,8 @@ INI
 # upright-exif6.jpg, wheat-1600x1200.jpg, 夕焼け.jpg.
 shot show-1920x1080-sharp-wide.png 8
 shot show-heic-with-date.png 2
+shot show-fade-middle.png 8 2 0.5
+# A portrait photo: the wheat field turned upright.
+mkdir -p "$work/portrait"
+convert "$root/resources/samples/wheat-1600x1200.jpg" -rotate 90 "$work/portrait/wheat-portrait.jpg"
+folder="$work/portrait" shot show-portrait-softened-background.png 0 0 1 BACKGROUND=1
