@@ -16,8 +16,6 @@
 #include <time.h>
 
 #include <QImage>
-#include <QPainter>
-#include <QRegion>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -32,7 +30,6 @@
 #include "display/dd_setup.h"
 #include "display/picture_load.h"
 #include "host/frame_loop.h"
-#include "platform/display_internal.h"
 #include "platform/qt_app.h"
 #include "platform/window.h"
 
@@ -169,22 +166,15 @@ void BM_LoadGif800x600(benchmark::State& state) {
 }
 
 // One frame of the full-screen show on a 1920 x 1080 screen: a column of the back surface
-// changed, copied to the primary, and the window's paint of that column.
+// changed and presented (the window's kept frame takes the column and paints it).
 void BM_PresentFullScreen1920x1080(benchmark::State& state) {
     HWND hWnd = StartShow();
-    QImage screen(1920, 1080, QImage::Format_RGB32);
     int frame = 0;
     for (auto _ : state) {
         platform::Rect column{frame % 854, 0, frame % 854 + 1, 480};
         platform::display::BltColorFill(DDBack, &column,
                                         platform::gdi::Rgb(255, frame % 2 * 255, 255));
         PresentBackSurface(hWnd);
-        platform::Rect pixels =
-            platform::display::DevicePixels(platform::display::RatioOf(DDBack), column);
-        QPainter painter(&screen);
-        platform::display::ComposeFrame(painter, screen.size(), DDPrimary->image,
-                                        QRegion(pixels.left, pixels.top, pixels.right - pixels.left,
-                                                pixels.bottom - pixels.top));
         ++frame;
     }
 }

@@ -7,6 +7,7 @@
 
 #include "display/caption.h"
 #include "display_fixture.h"
+#include "platform/kept_frame.h"
 #include "platform/window_registry.h"
 
 namespace dd = platform::display;
@@ -42,8 +43,7 @@ TEST_P(FrameForScreen, HasTheLogicalSizeAndRatio) {
     window::Frame frame = window::FrameFor(c.screenWidth, c.screenHeight, c.options);
     EXPECT_EQ(frame.width, c.frame.width);
     EXPECT_EQ(frame.height, c.frame.height);
-    EXPECT_EQ(frame.ratioNum, c.frame.ratioNum);
-    EXPECT_EQ(frame.ratioDen, c.frame.ratioDen);
+    EXPECT_EQ(frame.ratio, c.frame.ratio);
     EXPECT_EQ(frame.fullColour, c.frame.fullColour);
 }
 
@@ -263,14 +263,19 @@ TEST_F(DisplayTest, ClassicFrameTextStaysWithinItsColourSteps) {
         << vxtest::SaveFailureImages(back, back, "tinted-classic");
 }
 
-// What each present hands to the window, observed on the show's window.
-class PresentObserver {
+// A window that keeps its frame as the show's windows do, and notes what of it each present
+// really changed.
+class RecordingWindow final : public platform::Window {
 public:
-    explicit PresentObserver(HWND hWnd) {
-        hWnd->presentFrame = [this](const QImage&, const QRegion& changed) {
-            regions.push_back(changed);
-        };
+    RecordingWindow() : Window(nullptr) {}
+    void Show() override {}
+    void Hide() override {}
+    platform::Rect ClientScreenRect() override { return {}; }
+    void Present(const QImage& back, const QRegion& changed) override {
+        platform::window::KeptFrame::Change change = kept.Take(back, changed);
+        regions.push_back(change.whole ? QRegion(back.rect()) : change.pixels);
     }
+    platform::window::KeptFrame kept;
     std::vector<QRegion> regions;
 };
 
@@ -282,7 +287,9 @@ int Area(const QRegion& region) {
 
 TEST_F(SharpDisplayTest, PresentCarriesOnlyWhatReallyChanged) {
     StartSharp(1920, 1080, true);
-    PresentObserver shown(hWnd);
+    auto recorder = std::make_unique<RecordingWindow>();
+    RecordingWindow& shown = *recorder;
+    HWND shownWindow = platform::window::Register(std::move(recorder));
     platform::Rect whole{0, 0, lpVInfo->nScrnWidth, lpVInfo->nScrnHeight};
     dd::Surface* work = lpPictureSlot[1].lpSurface;
     ASSERT_EQ(dd::BltColorFill(lpPictureSlot[0].lpSurface, nullptr, gdi::Rgb(0, 0, 255)),
@@ -298,7 +305,7 @@ TEST_F(SharpDisplayTest, PresentCarriesOnlyWhatReallyChanged) {
         dd::ReleaseDC(work, to);
         ASSERT_EQ(dd::BltFast(DDBack, 0, 0, work, whole), dd::DD_OK);
         DrawMessageText("FILE : a.jpg", 20, 10, 10, 255, 255, 255);
-        ASSERT_EQ(dd::BltFast(DDPrimary, 0, 0, DDBack, whole), dd::DD_OK);
+        ASSERT_EQ(dd::Present(DDBack, shownWindow), dd::DD_OK);
     };
     turn(0);
     ASSERT_EQ(shown.regions.size(), 1u);
@@ -313,12 +320,14 @@ TEST_F(SharpDisplayTest, PresentCarriesOnlyWhatReallyChanged) {
     EXPECT_EQ(back.pixelColor(Pixels(302, 0, 1, 1).topLeft()), QColor(0, 0, 255));
     EXPECT_EQ(back.pixelColor(Pixels(303, 0, 1, 1).topLeft()), QColor(0, 0, 0));
 
-    // Nothing drawn since: the present shows nothing and changes nothing.
-    uint64_t stamp = DDPrimary->damage.Now();
-    ASSERT_EQ(dd::BltFast(DDPrimary, 0, 0, DDBack, whole), dd::DD_OK);
+    // Nothing drawn since: the present hands the window nothing.
+    ASSERT_EQ(dd::Present(DDBack, shownWindow), dd::DD_OK);
     EXPECT_EQ(shown.regions.size(), 4u);
-    EXPECT_EQ(DDPrimary->damage.Now(), stamp);
     EXPECT_LT(Area(shown.regions.back()), 1080 * 4);
+    // The window keeps the frame it was shown, whatever the back surface gets afterwards.
+    ASSERT_EQ(dd::BltColorFill(DDBack, nullptr, gdi::Rgb(255, 0, 0)), dd::DD_OK);
+    EXPECT_EQ(shown.kept.Image().pixelColor(Pixels(302, 0, 1, 1).topLeft()), QColor(0, 0, 255));
+    platform::window::Destroy(shownWindow);
 }
 
 }  // namespace

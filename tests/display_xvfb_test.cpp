@@ -165,9 +165,7 @@ TEST(DisplayXvfbChild, DISABLED_PreviewFillsThePaneOfAForeignWindow) {
                               {QPoint(150, 100), 0x0000FF},
                               {QPoint(199, 149), 0x0000FF}},
                              "xvfb-preview"));
-    uint64_t shown = DDPrimary->damage.Now();
-    PresentBackSurface(hWnd);
-    EXPECT_EQ(DDPrimary->damage.Now(), shown) << "an unchanged frame is shown again";
+    PresentBackSurface(hWnd);  // unchanged: the pane keeps showing it
     ASSERT_EQ(dd::BltColorFill(DDBack, &corner, platform::gdi::Rgb(0, 255, 0)), dd::DD_OK);
     PresentBackSurface(hWnd);
     EXPECT_TRUE(ShowsColours(pane, {{QPoint(100, 75), 0xFF0000}, {QPoint(175, 125), 0x00FF00}},

@@ -97,10 +97,10 @@ protected:
     QImage DrawnByQt(const QImage& before, int x, int y, const QColor& colour) const {
         QImage image = before.copy();
         const dd::Surface* back = DDBack;
-        const qreal scale = static_cast<qreal>(back->ratioNum) / back->ratioDen;
+        const qreal scale = static_cast<qreal>(back->ratio.num) / back->ratio.den;
         QPainter painter(&image);
-        painter.translate(dd::DevicePixel(x, back->ratioNum, back->ratioDen),
-                          dd::DevicePixel(y, back->ratioNum, back->ratioDen));
+        painter.translate(platform::DevicePixel(back->ratio, x),
+                          platform::DevicePixel(back->ratio, y));
         painter.scale(scale, scale);
         painter.rotate(-GetParam().escapement / 10.0);
         painter.setFont(gdi::QtFont(LogFontOf(GetParam())));

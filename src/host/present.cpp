@@ -5,17 +5,7 @@
 namespace dd = platform::display;
 
 void PresentBackSurface(HWND hWnd) {
-    VINFO* lpVInfo = GetVInfo();
-    platform::Rect rcSource{0, 0, lpVInfo->nScrnWidth, lpVInfo->nScrnHeight};
-    int32_t hResult = dd::DD_OK;
-    if (lpVInfo->nRunMode == MODE_PREVIEW) {
-        platform::Rect rcDest{};
-        GetClientScreenRect(hWnd, &rcDest);
-        hResult = dd::Blt(DDPrimary, &rcDest, DDBack, &rcSource);
-    } else {
-        hResult = dd::BltFast(DDPrimary, 0, 0, DDBack, rcSource);
-    }
-    if (hResult == dd::DDERR_SURFACELOST) {
+    if (dd::Present(DDBack, hWnd) == dd::DDERR_SURFACELOST) {
         dd::Restore(DDPrimary);
         dd::Restore(DDBack);
     }

@@ -19,6 +19,46 @@ bool MadeForArea(const QSize& area, const QSize& frame) {
     return within && touches;
 }
 
+// Where the frame lands on the area: centred at its own size (a frame wider than the area loses
+// its overhang at the right), or fitted with its aspect kept.
+struct Placement {
+    QRect into;
+    bool pixelForPixel;
+};
+
+Placement PlaceFrame(const QSize& area, const QSize& frame) {
+    if (MadeForArea(area, frame)) {
+        QPoint origin((area.width() - frame.width()) / 2, (area.height() - frame.height()) / 2);
+        return Placement{QRect(origin, frame), true};
+    }
+    QSize fitted = frame.scaled(area, Qt::KeepAspectRatio);
+    return Placement{
+        QRect(QPoint((area.width() - fitted.width()) / 2, (area.height() - fitted.height()) / 2),
+              fitted),
+        false};
+}
+
+// The area's pixels that drawing `changed` of the frame touches.
+QRegion Touched(const Placement& place, const QSize& area, const QSize& frame,
+                const QRegion& changed) {
+    QRect whole(QPoint(0, 0), area);
+    QRegion touched;
+    if (place.pixelForPixel) {
+        for (const QRect& rect : changed)
+            touched += rect.translated(place.into.topLeft()) & whole & place.into;
+        return touched;
+    }
+    // Smoothing reaches a pixel beyond each changed one.
+    qreal sx = static_cast<qreal>(place.into.width()) / frame.width();
+    qreal sy = static_cast<qreal>(place.into.height()) / frame.height();
+    for (const QRect& rect : changed) {
+        QRectF scaled(place.into.left() + rect.left() * sx, place.into.top() + rect.top() * sy,
+                      rect.width() * sx, rect.height() * sy);
+        touched += scaled.toAlignedRect().adjusted(-2, -2, 2, 2) & place.into;
+    }
+    return touched;
+}
+
 // Opaque 32-bit pixels have the same bits with or without their alpha channel.
 bool SameBits(QImage::Format into, QImage::Format from) {
     if (into == from) return true;
@@ -26,59 +66,31 @@ bool SameBits(QImage::Format into, QImage::Format from) {
            (into == QImage::Format_ARGB32_Premultiplied || into == QImage::Format_ARGB32);
 }
 
-QRegion DrawPixelForPixel(QPainter& painter, const QSize& area, const QImage& frame,
-                          const QRegion& changed) {
-    // Centred; a frame wider than the area loses its overhang at the right.
-    QPoint origin((area.width() - frame.width()) / 2, (area.height() - frame.height()) / 2);
-    QRect whole(QPoint(0, 0), area);
+void FillBars(QPainter& painter, const QSize& area, const QRect& into) {
+    QRegion bars = QRegion(QRect(QPoint(0, 0), area)) - QRegion(into);
+    for (const QRect& bar : bars) painter.fillRect(bar, Qt::black);
+}
+
+void DrawPixelForPixel(QPainter& painter, const QSize& area, const QImage& frame, const QRect& into,
+                       const QRegion& drawn) {
     painter.setCompositionMode(QPainter::CompositionMode_Source);
-    if (changed.isEmpty()) {
-        QRegion bars = QRegion(whole) - QRegion(QRect(origin, frame.size()));
-        for (const QRect& bar : bars) painter.fillRect(bar, Qt::black);
-        painter.drawImage(origin, frame);
-        return QRegion(whole);
-    }
     // Straight into the pixels when they are an image of the frame's format, as on X11.
     QImage* pixels = painter.device()->devType() == QInternal::Image
                          ? static_cast<QImage*>(painter.device())
                          : nullptr;
     bool direct = pixels != nullptr && SameBits(pixels->format(), frame.format()) &&
                   pixels->size() == area && painter.transform().isIdentity();
-    QRegion drawn;
-    for (const QRect& rect : changed) {
-        QRect into = rect.translated(origin) & whole & QRect(origin, frame.size());
-        if (into.isEmpty()) continue;
+    for (const QRect& rect : drawn) {
         if (direct) {
-            CopyRows(*pixels, frame, into, origin);
+            CopyRows(*pixels, frame, rect, into.topLeft());
         } else {
-            painter.drawImage(into.topLeft(), frame, into.translated(-origin));
+            painter.drawImage(rect.topLeft(), frame, rect.translated(-into.topLeft()));
         }
-        drawn += into;
     }
-    return drawn;
 }
 
-QRegion DrawScaled(QPainter& painter, const QSize& area, const QImage& frame,
-                   const QRegion& changed) {
-    QRect whole(QPoint(0, 0), area);
-    QSize fitted = frame.size().scaled(area, Qt::KeepAspectRatio);
-    QRect into(QPoint((area.width() - fitted.width()) / 2, (area.height() - fitted.height()) / 2),
-               fitted);
-    QRegion drawn(whole);
-    if (changed.isEmpty()) {
-        painter.fillRect(whole, Qt::black);
-    } else {
-        // Smoothing reaches a pixel beyond each changed one.
-        qreal sx = static_cast<qreal>(fitted.width()) / frame.width();
-        qreal sy = static_cast<qreal>(fitted.height()) / frame.height();
-        drawn = QRegion();
-        for (const QRect& rect : changed) {
-            QRectF scaled(into.left() + rect.left() * sx, into.top() + rect.top() * sy,
-                          rect.width() * sx, rect.height() * sy);
-            drawn += scaled.toAlignedRect().adjusted(-2, -2, 2, 2) & into;
-        }
-        painter.setClipRegion(drawn);
-    }
+void DrawScaled(QPainter& painter, const QImage& frame, const QRect& into, const QRegion& drawn) {
+    painter.setClipRegion(drawn);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     // Scaling smoothly from 16 bits a pixel takes three times as long as converting first.
     if (frame.format() == QImage::Format_RGB16) {
@@ -87,19 +99,32 @@ QRegion DrawScaled(QPainter& painter, const QSize& area, const QImage& frame,
         painter.drawImage(into, frame);
     }
     painter.setClipping(false);
-    return drawn;
 }
 
 }  // namespace
 
+QRegion ComposedArea(const QSize& area, const QSize& frame, const QRegion& changed) {
+    if (frame.isEmpty() || changed.isEmpty()) return QRegion(QRect(QPoint(0, 0), area));
+    return Touched(PlaceFrame(area, frame), area, frame, changed);
+}
+
 QRegion ComposeFrame(QPainter& painter, const QSize& area, const QImage& frame,
                      const QRegion& changed) {
+    QRect whole(QPoint(0, 0), area);
     if (frame.isNull()) {
-        painter.fillRect(QRect(QPoint(0, 0), area), Qt::black);
-        return QRegion(QRect(QPoint(0, 0), area));
+        painter.fillRect(whole, Qt::black);
+        return QRegion(whole);
     }
-    if (MadeForArea(area, frame.size())) return DrawPixelForPixel(painter, area, frame, changed);
-    return DrawScaled(painter, area, frame, changed);
+    Placement place = PlaceFrame(area, frame.size());
+    QRegion drawn = changed.isEmpty() ? QRegion(whole & place.into)
+                                      : Touched(place, area, frame.size(), changed);
+    if (changed.isEmpty()) FillBars(painter, area, place.into);
+    if (place.pixelForPixel) {
+        DrawPixelForPixel(painter, area, frame, place.into, drawn);
+    } else {
+        DrawScaled(painter, frame, place.into, drawn);
+    }
+    return changed.isEmpty() ? QRegion(whole) : drawn;
 }
 
 }  // namespace platform::display

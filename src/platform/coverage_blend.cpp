@@ -83,10 +83,8 @@ void BlendCoverage(QImage& image, QPainter& painter, const QImage& coverage, con
         BlendThroughPainter(painter, coverage, part, at, shades);
         return;
     }
-    // In place, as the painter draws: the pixels may be shared with the window showing them.
     for (int row = 0; row < part.height(); ++row) {
-        auto* pixels =
-            reinterpret_cast<QRgb*>(const_cast<uchar*>(image.constScanLine(at.y() + row)));
+        auto* pixels = reinterpret_cast<QRgb*>(image.scanLine(at.y() + row));
         BlendRow(pixels + at.x(), coverage.constScanLine(part.top() + row) + part.left(),
                  part.width(), shades);
     }

@@ -1,26 +1,19 @@
-// Logical coordinates to device pixels at a ratio num / den (not rounded): logical x lies at
-// device column floor(x * num / den), so every edge of a logical rectangle has one device
-// position and rectangles that meet in logical units meet in device pixels.
+// Logical rectangles as the Qt rectangles of the device pixels they cover.
 #pragma once
 
 #include <QRect>
-#include <cstdint>
 
-namespace platform::display {
+#include "platform/geometry.h"
 
-inline int DevicePixel(int logical, int num, int den) {
-    int64_t product = static_cast<int64_t>(logical) * num;
-    int64_t quotient = product / den;
-    if (product % den != 0 && product < 0) --quotient;  // toward minus infinity
-    return static_cast<int>(quotient);
+namespace platform {
+
+inline QRect ToQRect(const Rect& rect) {
+    return QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
 }
 
 // The device pixels of the logical rectangle (x, y, width, height).
-inline QRect DeviceRect(int x, int y, int width, int height, int num, int den) {
-    int left = DevicePixel(x, num, den);
-    int top = DevicePixel(y, num, den);
-    return QRect(left, top, DevicePixel(x + width, num, den) - left,
-                 DevicePixel(y + height, num, den) - top);
+inline QRect DeviceQRect(PixelRatio ratio, int x, int y, int width, int height) {
+    return ToQRect(DevicePixels(ratio, Rect{x, y, x + width, y + height}));
 }
 
-}  // namespace platform::display
+}  // namespace platform

@@ -35,7 +35,12 @@ QImage::Format FormatOf(Device* device) {
     return device->frame.fullColour ? QImage::Format_RGB32 : kModeFormat;
 }
 
-// A surface of the logical size; in the full-screen mode at the frame's device pixel ratio.
+QRect PixelsOf(const Surface* surface, const Rect& logical) {
+    return ToQRect(DevicePixels(surface->ratio, logical));
+}
+
+// A surface of the logical size; in the full-screen mode at the frame's device pixel ratio. A
+// primary has no pixels of its own: what it shows is the frame its window keeps.
 Surface* NewSurface(Device* device, Surface::Kind kind, int width, int height,
                     QImage::Format format) {
     auto* surface = new Surface();
@@ -43,12 +48,10 @@ Surface* NewSurface(Device* device, Surface::Kind kind, int width, int height,
     surface->device = device;
     surface->width = std::max(width, 0);
     surface->height = std::max(height, 0);
-    if (device->modeSet) {
-        surface->ratioNum = device->frame.ratioNum;
-        surface->ratioDen = device->frame.ratioDen;
-    }
-    if (width > 0 && height > 0) {
-        QRect pixels = ToDevice(surface, Rect{0, 0, width, height});
+    if (device->modeSet) surface->ratio = device->frame.ratio;
+    bool primary = kind == Surface::Kind::FlippingPrimary || kind == Surface::Kind::DesktopPrimary;
+    if (!primary && width > 0 && height > 0) {
+        QRect pixels = PixelsOf(surface, Rect{0, 0, width, height});
         if (pixels.width() > kMaxSide || pixels.height() > kMaxSide) {
             delete surface;
             return nullptr;
@@ -103,10 +106,8 @@ void Remember(Surface* dest, Surface* source, const Rect& from, const Rect& to) 
 QRegion CopyRegion(Surface* dest, Surface* source, const QRegion& region, const QPoint& offset) {
     if (dest->image.format() == source->image.format()) {
         QRegion changed;
-        // The window showing the primary shares its pixels, and sees them change in place.
-        bool inPlace = dest->kind == Surface::Kind::FlippingPrimary;
         for (const QRect& rect : region)
-            changed += CopyChangedRows(dest->image, source->image, rect, offset, inPlace);
+            changed += CopyChangedRows(dest->image, source->image, rect, offset);
         return changed;
     }
     QPainter painter(&dest->image);
@@ -114,12 +115,6 @@ QRegion CopyRegion(Surface* dest, Surface* source, const QRegion& region, const 
     for (const QRect& rect : region)
         painter.drawImage(rect.topLeft(), source->image, rect.translated(-offset));
     return region;
-}
-
-// Hands a primary's new content to the window that shows it; `changed` empty: all of it.
-void ShowPrimary(Surface* primary, Window* window, const QRegion& changed) {
-    if (primary->device == nullptr || !window::IsWindow(window) || !window->presentFrame) return;
-    window->presentFrame(primary->image, changed);
 }
 
 Rect WholeRect(Surface* surface) {
@@ -146,11 +141,11 @@ int32_t BltToDesktop(Surface* primary, const Rect* destRect, Surface* source,
     {
         QPainter painter(&frame);
         painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-        painter.drawImage(into, source->image, ToDevice(source, sourceRect));
+        painter.drawImage(into, source->image, PixelsOf(source, sourceRect));
     }
     primary->damage.Add(into);
     Remember(primary, source, sourceRect, dest);
-    if (target->presentFrame) target->presentFrame(frame, QRegion());
+    target->Present(frame, QRegion());
     return DD_OK;
 }
 
@@ -291,14 +286,7 @@ int Height(Surface* surface) {
 }
 
 PixelRatio RatioOf(Surface* surface) {
-    return surface != nullptr ? PixelRatio{surface->ratioNum, surface->ratioDen} : PixelRatio{};
-}
-
-Rect DevicePixels(PixelRatio ratio, const Rect& logical) {
-    return Rect{DevicePixel(logical.left, ratio.num, ratio.den),
-                DevicePixel(logical.top, ratio.num, ratio.den),
-                DevicePixel(logical.right, ratio.num, ratio.den),
-                DevicePixel(logical.bottom, ratio.num, ratio.den)};
+    return surface != nullptr ? surface->ratio : PixelRatio{};
 }
 
 Rect ShownPixels(Surface* surface) {
@@ -320,7 +308,7 @@ int32_t BltColorFill(Surface* dest, const Rect* destRect, gdi::ColorRef color) {
     if (dest->lost) return DDERR_SURFACELOST;
     if (dest->image.isNull()) return DD_OK;
     QRect area =
-        (destRect != nullptr ? ToDevice(dest, *destRect) : dest->image.rect()) & dest->image.rect();
+        (destRect != nullptr ? PixelsOf(dest, *destRect) : dest->image.rect()) & dest->image.rect();
     if (area.isEmpty()) return DD_OK;
     QColor fill(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
     if (area == dest->image.rect()) {
@@ -344,9 +332,10 @@ int32_t Blt(Surface* dest, const Rect* destRect, Surface* source, const Rect* so
     }
     if (dest->kind == Surface::Kind::DesktopPrimary)
         return BltToDesktop(dest, destRect, source, from);
+    if (dest->image.isNull()) return DDERR_INVALIDPARAMS;
     Rect to = destRect != nullptr ? *destRect : WholeRect(dest);
-    QRect into = ToDevice(dest, to);
-    QRect pixels = ToDevice(source, from);
+    QRect into = PixelsOf(dest, to);
+    QRect pixels = PixelsOf(source, from);
     if (into.size() == pixels.size() &&
         StaleSince(dest, source, from, to, into, into.topLeft() - pixels.topLeft()).isEmpty())
         return DD_OK;
@@ -358,8 +347,6 @@ int32_t Blt(Surface* dest, const Rect* destRect, Surface* source, const Rect* so
     }
     Changed(dest, into);
     Remember(dest, source, from, to);
-    if (dest->kind == Surface::Kind::FlippingPrimary)
-        ShowPrimary(dest, dest->device->window, QRegion(into & dest->image.rect()));
     return DD_OK;
 }
 
@@ -371,10 +358,9 @@ int32_t BltFast(Surface* dest, int x, int y, Surface* source, const Rect& source
         return DDERR_INVALIDPARAMS;
     // Placed in device pixels: the source's rectangle at the destination's pixel for (x, y).
     // What lies outside either surface is left out rather than failing the whole copy.
-    QRect from = ToDevice(source, sourceRect);
-    QPoint offset = QPoint(DevicePixel(x, dest->ratioNum, dest->ratioDen),
-                           DevicePixel(y, dest->ratioNum, dest->ratioDen)) -
-                    from.topLeft();
+    QRect from = PixelsOf(source, sourceRect);
+    QPoint offset =
+        QPoint(DevicePixel(dest->ratio, x), DevicePixel(dest->ratio, y)) - from.topLeft();
     QRect to = (from & source->image.rect()).translated(offset) & dest->image.rect();
     Rect destRect{x, y, x + sourceRect.right - sourceRect.left,
                   y + sourceRect.bottom - sourceRect.top};
@@ -382,8 +368,19 @@ int32_t BltFast(Surface* dest, int x, int y, Surface* source, const Rect& source
     QRegion changed = CopyRegion(dest, source, stale, offset);
     for (const QRect& rect : changed) dest->damage.Add(rect);
     Remember(dest, source, sourceRect, destRect);
-    if (dest->kind == Surface::Kind::FlippingPrimary && !changed.isEmpty())
-        ShowPrimary(dest, dest->device->window, changed);
+    return DD_OK;
+}
+
+int32_t Present(Surface* back, Window* window) {
+    if (!Usable(back) || back->image.isNull()) return DDERR_INVALIDPARAMS;
+    if (back->lost) return DDERR_SURFACELOST;
+    if (!window::IsWindow(window)) return DD_OK;
+    std::optional<QRegion> changed;
+    if (back->presentedTo == window) changed = back->damage.Since(back->presentedStamp);
+    back->presentedTo = window;
+    back->presentedStamp = back->damage.Now();
+    if (changed && changed->isEmpty()) return DD_OK;
+    window->Present(back->image, changed ? *changed : QRegion());
     return DD_OK;
 }
 
@@ -417,8 +414,7 @@ gdi::DeviceContext* GetDC(Surface* surface) {
     if (!Usable(surface) || surface->lost || surface->image.isNull()) return nullptr;
     auto* dc = new gdi::DeviceContext();
     dc->image = &surface->image;
-    dc->ratioNum = surface->ratioNum;
-    dc->ratioDen = surface->ratioDen;
+    dc->ratio = surface->ratio;
     return dc;
 }
 
@@ -432,17 +428,12 @@ void ReleaseDC(Surface* surface, gdi::DeviceContext* dc) {
 
 gdi::ColorRef PixelAt(Surface* surface, int x, int y) {
     if (surface == nullptr) return 0;
-    int column = DevicePixel(x, surface->ratioNum, surface->ratioDen);
-    int row = DevicePixel(y, surface->ratioNum, surface->ratioDen);
+    int column = DevicePixel(surface->ratio, x);
+    int row = DevicePixel(surface->ratio, y);
     if (!surface->image.valid(column, row)) return 0;
     QRgb pixel = surface->image.pixel(column, row);
     return gdi::Rgb(static_cast<uint8_t>(qRed(pixel)), static_cast<uint8_t>(qGreen(pixel)),
                     static_cast<uint8_t>(qBlue(pixel)));
-}
-
-QRect ToDevice(const Surface* surface, const Rect& logical) {
-    return DeviceRect(logical.left, logical.top, logical.right - logical.left,
-                      logical.bottom - logical.top, surface->ratioNum, surface->ratioDen);
 }
 
 }  // namespace platform::display

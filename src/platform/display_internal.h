@@ -44,26 +44,25 @@ struct Surface {
         Offscreen
     } kind = Kind::Offscreen;
     Device* device = nullptr;
-    // The logical size the show draws in, and device pixels per logical pixel (not rounded).
+    // The logical size the show draws in, and device pixels per logical pixel.
     int width = 0;
     int height = 0;
-    int ratioNum = 1;
-    int ratioDen = 1;
-    QImage
-        image;  // the device pixels; empty for the desktop primary, whose pixels are the windows'
+    PixelRatio ratio;
+    // The device pixels; none for a primary, whose pixels are those its window keeps.
+    QImage image;
     int refs = 1;
     bool lost = false;
     DamageLog damage;             // what changed on the pixels, and when
     Surface* attached = nullptr;  // the back buffer of a flipping primary
     Clipper* clipper = nullptr;
     CopyMemo lastCopy;
+    // The window this surface was last presented to, and its content stamp then.
+    Window* presentedTo = nullptr;
+    uint64_t presentedStamp = 0;
 };
 
 // The classic frame's pixel format.
 constexpr QImage::Format kModeFormat = QImage::Format_RGB16;
-
-// The device pixels of a logical rectangle of the surface.
-QRect ToDevice(const Surface* surface, const Rect& logical);
 
 // Draws the frame over an area of the size: pixel for pixel and centred when the frame is as
 // large as the area or nearly (the wide frame may overhang by a column, clipped), else scaled
@@ -71,5 +70,7 @@ QRect ToDevice(const Surface* surface, const Rect& logical);
 // drawn when it is not empty; returns the area's pixels drawn.
 QRegion ComposeFrame(QPainter& painter, const QSize& area, const QImage& frame,
                      const QRegion& changed = QRegion());
+// The area's pixels that ComposeFrame draws for `changed` of a frame of the size.
+QRegion ComposedArea(const QSize& area, const QSize& frame, const QRegion& changed);
 
 }  // namespace platform::display

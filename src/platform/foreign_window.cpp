@@ -101,8 +101,7 @@ private:
                 QCoreApplication::instance(), [record] { Destroy(record); }, Qt::QueuedConnection);
             return;
         }
-        if (resized && IsWindow(record_) && record_->parentResized)
-            record_->parentResized(width, height);
+        if (resized && IsWindow(record_)) record_->ParentResized(width, height);
     }
 
     Window* record_;

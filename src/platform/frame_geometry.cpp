@@ -12,10 +12,10 @@ constexpr int kClassicWidth = Frame{}.width;
 constexpr int kClassicHeight = Frame{}.height;
 
 Frame Reduced(Frame frame) {
-    int divisor = std::gcd(frame.ratioNum, frame.ratioDen);
+    int divisor = std::gcd(frame.ratio.num, frame.ratio.den);
     if (divisor > 1) {
-        frame.ratioNum /= divisor;
-        frame.ratioDen /= divisor;
+        frame.ratio.num /= divisor;
+        frame.ratio.den /= divisor;
     }
     return frame;
 }
@@ -37,12 +37,12 @@ Frame FrameFor(int screenWidth, int screenHeight, FrameOptions options) {
             screenHeight);
     }
     if (wideness >= 0) {
-        frame.ratioNum = screenHeight;
-        frame.ratioDen = kClassicHeight;
+        frame.ratio.num = screenHeight;
+        frame.ratio.den = kClassicHeight;
     } else {
         // Narrower than 4:3 (a portrait or 5:4 screen): the width limits, bars above and below.
-        frame.ratioNum = screenWidth;
-        frame.ratioDen = kClassicWidth;
+        frame.ratio.num = screenWidth;
+        frame.ratio.den = kClassicWidth;
     }
     return Reduced(frame);
 }

@@ -87,14 +87,6 @@ QPainter* PainterOf(DeviceContext* dc) {
     return dc->painter->isActive() ? dc->painter.get() : nullptr;
 }
 
-int ToDevice(const DeviceContext* dc, int logical) {
-    return display::DevicePixel(logical, dc->ratioNum, dc->ratioDen);
-}
-
-QRect ToDevice(const DeviceContext* dc, int x, int y, int width, int height) {
-    return display::DeviceRect(x, y, width, height, dc->ratioNum, dc->ratioDen);
-}
-
 void Drew(DeviceContext* dc, const QRect& deviceRect) {
     if (dc->image == nullptr) return;
     QRect clipped = deviceRect & dc->image->rect();
@@ -142,10 +134,9 @@ bool TextOut(DeviceContext* dc, int x, int y, const char* text, int length) {
     if (painter == nullptr) return true;  // a context without pixels draws nothing
     const TextLayout& layout = LayoutOf(FontOf(dc), TextOf(text, length));
     const StampKey key{layout.font, layout.text,
-                       dc->font != nullptr ? dc->font->font.lfEscapement : 0, dc->ratioNum,
-                       dc->ratioDen};
+                       dc->font != nullptr ? dc->font->font.lfEscapement : 0, dc->ratio};
     // The origin lies on its device pixel; only what lands on the pixels is drawn.
-    const QPoint origin(ToDevice(dc, x), ToDevice(dc, y));
+    const QPoint origin(DevicePixel(dc->ratio, x), DevicePixel(dc->ratio, y));
     const QRect needed = StampArea(layout, key) & dc->image->rect().translated(-origin);
     if (needed.isEmpty()) return true;
     if (dc->bkMode == OPAQUE) {
@@ -184,7 +175,7 @@ bool Rectangle(DeviceContext* dc, int left, int top, int right, int bottom) {
     if (width < 1 || height < 1) return true;
     Object* brush = dc->brush != nullptr ? dc->brush : GetStockObject(WHITE_BRUSH);
     Object* pen = dc->pen != nullptr ? dc->pen : GetStockObject(BLACK_PEN);
-    QRect area = ToDevice(dc, left, top, width, height);
+    QRect area = DeviceQRect(dc->ratio, left, top, width, height);
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing, false);
     painter->setCompositionMode(QPainter::CompositionMode_Source);
@@ -192,8 +183,8 @@ bool Rectangle(DeviceContext* dc, int left, int top, int right, int bottom) {
     if (pen->penStyle != PS_NULL) {
         // The outline lies inside the rectangle, pen width (logical) pixels thick.
         int line = std::min({pen->penWidth, width, height});
-        QRect inner = ToDevice(dc, left + line, top + line, std::max(0, width - 2 * line),
-                               std::max(0, height - 2 * line));
+        QRect inner = DeviceQRect(dc->ratio, left + line, top + line, std::max(0, width - 2 * line),
+                                  std::max(0, height - 2 * line));
         if (inner.isEmpty()) inner = QRect(area.center(), QSize(0, 0));
         QColor color = ToQColor(pen->color);
         painter->fillRect(QRect(area.left(), area.top(), area.width(), inner.top() - area.top()),
@@ -217,8 +208,8 @@ bool BitBlt(DeviceContext* dest, int x, int y, int width, int height, DeviceCont
     if (dest == nullptr || source == nullptr || rop != SRCCOPY) return false;
     QPainter* painter = PainterOf(dest);
     if (painter == nullptr || source->image == nullptr || width <= 0 || height <= 0) return true;
-    QRect to = ToDevice(dest, x, y, width, height);
-    QPoint from = ToDevice(source, sx, sy, width, height).topLeft();
+    QRect to = DeviceQRect(dest->ratio, x, y, width, height);
+    QPoint from(DevicePixel(source->ratio, sx), DevicePixel(source->ratio, sy));
     QRect inSource = QRect(from, to.size()) & source->image->rect();
     // Below one device pixel a logical column can cover none; an empty rectangle would copy all.
     if (inSource.isEmpty()) return true;

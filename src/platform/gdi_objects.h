@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/gdi.h"
+#include "platform/geometry.h"
 
 class QImage;
 class QPainter;
@@ -34,10 +35,8 @@ struct DeviceContext {
     int bkMode = OPAQUE;
     // The pixels drawn on; nullptr for a context that draws nowhere (a window without pixels).
     QImage* image = nullptr;
-    // Device pixels per logical pixel of those pixels (ratioNum / ratioDen): logical x lies at
-    // device column floor(x * ratioNum / ratioDen). Every drawing call takes logical units.
-    int ratioNum = 1;
-    int ratioDen = 1;
+    // Device pixels per logical pixel of those pixels; every drawing call takes logical units.
+    PixelRatio ratio;
     // The device rectangles drawn on so far, handed to the surface when the context is released.
     std::vector<QRect> drawn;
     // Open while the context draws; ended when the context is released.
@@ -50,13 +49,9 @@ struct DeviceContext {
 int ScreenDpiY();
 
 // The painter of a context that draws on pixels (begun on first use); nullptr otherwise. It
-// draws in device pixels: callers map their logical coordinates with ToDevice.
+// draws in device pixels: callers map their logical coordinates with the context's ratio.
 QPainter* PainterOf(DeviceContext* dc);
 
-// The device column (or row) of a logical coordinate of the context's pixels.
-int ToDevice(const DeviceContext* dc, int logical);
-// The device pixels a logical rectangle (x, y, width, height) covers.
-QRect ToDevice(const DeviceContext* dc, int x, int y, int width, int height);
 // Notes that the device rectangle was drawn on (clipped to the pixels).
 void Drew(DeviceContext* dc, const QRect& deviceRect);
 

@@ -8,6 +8,7 @@
 
 #include "platform/clock.h"
 #include "platform/window.h"
+#include "platform/window_registry.h"
 
 namespace platform::messages {
 namespace {
@@ -57,6 +58,8 @@ bool BlockUntilPosted(uint32_t milliseconds) {
 void Post(Window* window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
     {
         std::lock_guard<std::mutex> hold(g_lock);
+        // Asked under the queue's lock, so a window destroyed meanwhile has its messages forgotten.
+        if (window != nullptr && !window::IsWindow(window)) return;
         g_queue.push_back(Message{window, message, wParam, lParam});
     }
     g_posted.notify_all();
@@ -125,6 +128,11 @@ intptr_t Dispatch(const Message& message) {
 void Clear() {
     std::lock_guard<std::mutex> hold(g_lock);
     g_queue.clear();
+}
+
+void Forget(Window* window) {
+    std::lock_guard<std::mutex> hold(g_lock);
+    std::erase_if(g_queue, [window](const Message& queued) { return queued.window == window; });
 }
 
 void SetPump(std::function<void()> pump) {

@@ -19,11 +19,9 @@ struct Rows {
     size_t bytes;
 };
 
-Rows RowsOf(QImage& to, const QImage& from, const QRect& rect, const QPoint& offset, bool inPlace) {
+Rows RowsOf(QImage& to, const QImage& from, const QRect& rect, const QPoint& offset) {
     const int bytesPerPixel = to.depth() / 8;
-    uchar* first =
-        inPlace ? const_cast<uchar*>(to.constScanLine(rect.top())) : to.scanLine(rect.top());
-    return Rows{first + static_cast<ptrdiff_t>(rect.left()) * bytesPerPixel,
+    return Rows{to.scanLine(rect.top()) + static_cast<ptrdiff_t>(rect.left()) * bytesPerPixel,
                 from.constScanLine(rect.top() - offset.y()) +
                     static_cast<ptrdiff_t>(rect.left() - offset.x()) * bytesPerPixel,
                 to.bytesPerLine(), from.bytesPerLine(),
@@ -70,18 +68,17 @@ QImage NewPixels(const QSize& size, QImage::Format format) {
 
 void CopyRows(QImage& to, const QImage& from, const QRect& rect, const QPoint& offset) {
     if (rect.isEmpty()) return;
-    Rows rows = RowsOf(to, from, rect, offset, false);
+    Rows rows = RowsOf(to, from, rect, offset);
     for (int row = 0; row < rect.height(); ++row) {
         FetchAhead(rows, row, rect.height());
         std::memcpy(rows.to + row * rows.toStride, rows.from + row * rows.fromStride, rows.bytes);
     }
 }
 
-QRegion CopyChangedRows(QImage& to, const QImage& from, const QRect& rect, const QPoint& offset,
-                        bool inPlace) {
+QRegion CopyChangedRows(QImage& to, const QImage& from, const QRect& rect, const QPoint& offset) {
     QRegion changed;
     if (rect.isEmpty()) return changed;
-    Rows rows = RowsOf(to, from, rect, offset, inPlace);
+    Rows rows = RowsOf(to, from, rect, offset);
     int runStart = -1;
     for (int row = 0; row <= rect.height(); ++row) {
         bool differs = false;

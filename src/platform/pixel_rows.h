@@ -20,9 +20,6 @@ QImage NewPixels(const QSize& size, QImage::Format format);
 void CopyRows(QImage& to, const QImage& from, const QRect& rect, const QPoint& offset);
 
 // The same, leaving rows that already hold the same pixels; returns the rows that changed.
-// `inPlace`: the pixels are written where they are even when another image shares them (the
-// window that shows the full-screen primary), instead of copying the whole image first.
-QRegion CopyChangedRows(QImage& to, const QImage& from, const QRect& rect, const QPoint& offset,
-                        bool inPlace = false);
+QRegion CopyChangedRows(QImage& to, const QImage& from, const QRect& rect, const QPoint& offset);
 
 }  // namespace platform::display

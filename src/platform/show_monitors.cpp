@@ -23,8 +23,8 @@ void ShowMirror(ShowWindow* mirror) {
 }  // namespace
 
 MonitorWindows::MonitorWindows(platform::Window* record, ShowWindow* own, QScreen* screen,
-                               QString title)
-    : record_(record), own_(own), ownScreen_(screen), title_(std::move(title)) {
+                               QString title, const QImage* frame)
+    : record_(record), own_(own), ownScreen_(screen), title_(std::move(title)), frame_(frame) {
     Place(own_, screen);
     for (QScreen* other : QGuiApplication::screens()) {
         if (other != screen) AddMirror(other);
@@ -39,9 +39,9 @@ MonitorWindows::MonitorWindows(platform::Window* record, ShowWindow* own, QScree
     QObject::connect(qApp, &QGuiApplication::screenRemoved, own_, follow);
 }
 
-void MonitorWindows::Present(const QImage& frame, const QRegion& changed) {
-    own_->Present(frame, changed);
-    for (const Mirror& mirror : mirrors_) mirror.window->Present(frame, changed);
+void MonitorWindows::Present(const QRegion& changed) {
+    own_->Present(changed);
+    for (const Mirror& mirror : mirrors_) mirror.window->Present(changed);
 }
 
 void MonitorWindows::Show() {
@@ -55,9 +55,8 @@ void MonitorWindows::Hide() {
     for (const Mirror& mirror : mirrors_) mirror.window->hide();
 }
 
-void MonitorWindows::Release() {
+MonitorWindows::~MonitorWindows() {
     for (const Mirror& mirror : mirrors_) delete mirror.window;
-    mirrors_.clear();
 }
 
 void MonitorWindows::Follow() {
@@ -86,11 +85,11 @@ void MonitorWindows::Follow() {
 // A window on another monitor showing the full-screen frame scaled to that monitor. It never
 // takes the focus (the show's own window keeps it); input on it ends the show all the same.
 void MonitorWindows::AddMirror(QScreen* screen) {
-    auto* mirror = new ShowWindow(record_);
+    auto* mirror = new ShowWindow(record_, frame_);
     mirror->setFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
     mirror->setTitle(title_);
     Place(mirror, screen);
-    mirror->Present(own_->Frame(), QRegion());
+    mirror->Present(QRegion());
     if (shown_) ShowMirror(mirror);
     mirrors_.push_back(Mirror{mirror, screen});
 }

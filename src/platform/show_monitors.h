@@ -19,17 +19,20 @@ namespace platform::window {
 // takes its place, and a monitor without a window gets a mirror.
 class MonitorWindows {
 public:
-    // Starts with `own`, placed on `screen`, and a mirror on every other monitor.
-    MonitorWindows(platform::Window* record, ShowWindow* own, QScreen* screen, QString title);
+    // Starts with `own`, placed on `screen`, and a mirror on every other monitor; all of them
+    // show `frame`, which the record keeps.
+    MonitorWindows(platform::Window* record, ShowWindow* own, QScreen* screen, QString title,
+                   const QImage* frame);
+    // Deletes the mirrors (the own window is its record's to delete); monitors are no longer
+    // followed once the own window is gone.
+    ~MonitorWindows();
     MonitorWindows(const MonitorWindows&) = delete;
     MonitorWindows& operator=(const MonitorWindows&) = delete;
 
-    void Present(const QImage& frame, const QRegion& changed);
+    // Shows the pixels of `changed` of the frame (all of them when empty) on every monitor.
+    void Present(const QRegion& changed);
     void Show();
     void Hide();
-    // Deletes the mirrors (the own window is its record's to delete); monitors are no longer
-    // followed once the own window is gone.
-    void Release();
 
 private:
     struct Mirror {
@@ -46,6 +49,7 @@ private:
     ShowWindow* own_;
     QPointer<QScreen> ownScreen_;
     QString title_;
+    const QImage* frame_;
     std::vector<Mirror> mirrors_;
     bool shown_ = false;  // whether a window made for a joining monitor is shown at once
 };

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/display_internal.h"
+#include "platform/kept_frame.h"
 #include "platform/messages.h"
 #include "platform/qt_app.h"
 #include "platform/show_monitors.h"
@@ -46,26 +47,10 @@ void InstallCursorHook() {
     });
 }
 
-// Wires a record to its native window: show, present, screen rectangle, release (with the
-// foreign parent's stand-in and its watch).
-void Attach(Window* record, ShowWindow* native, QWindow* foreignParent = nullptr,
-            QObject* parentWatch = nullptr) {
-    record->native = native;
-    record->presentFrame = [native](const QImage& frame, const QRegion& changed) {
-        native->Present(frame, changed);
-    };
-    record->hide = [native] { native->hide(); };
-    record->releaseNative = [native, foreignParent, parentWatch] {
-        delete parentWatch;
-        delete native;
-        delete foreignParent;
-    };
-}
-
 }  // namespace
 
-ShowWindow::ShowWindow(platform::Window* record, QWindow* parent)
-    : QWindow(parent), record_(record), store_(this) {
+ShowWindow::ShowWindow(platform::Window* record, const QImage* frame, QWindow* parent)
+    : QWindow(parent), record_(record), frame_(frame), store_(this) {
     setSurfaceType(QSurface::RasterSurface);
     LiveWindows().push_back(this);
     // A window made while the cursor is hidden (a joining monitor's) hides it as well.
@@ -76,12 +61,8 @@ ShowWindow::~ShowWindow() {
     std::erase(LiveWindows(), this);
 }
 
-void ShowWindow::Present(const QImage& frame, const QRegion& changed) {
-    // Shared, not copied: the full-screen primary writes its pixels in place, so this keeps
-    // showing them without a second copy of the frame. A frame of another size is drawn whole.
-    bool whole = frame.size() != frame_.size() || frame.format() != frame_.format();
-    frame_ = frame;
-    Render(whole ? QRegion() : changed);
+void ShowWindow::Present(const QRegion& changed) {
+    Render(changed);
 }
 
 void ShowWindow::Render(const QRegion& changed) {
@@ -92,17 +73,20 @@ void ShowWindow::Render(const QRegion& changed) {
     QRegion frameChanged = ratio == 1.0 ? changed : QRegion();
     QRect area(QPoint(0, 0), size());
     if (store_.size() != size()) store_.resize(size());
-    QRegion drawn;
+    // Drawing on the backing store's device pixels, so the frame's pixels stay sharp.
+    QSize pixels(qCeil(size().width() * ratio), qCeil(size().height() * ratio));
+    QRegion drawn = frameChanged.isEmpty()
+                        ? QRegion(area)
+                        : display::ComposedArea(pixels, frame_->size(), frameChanged);
+    if (drawn.isEmpty()) return;
+    store_.beginPaint(drawn);
     {
-        // Drawing on the backing store's device pixels, so the frame's pixels stay sharp.
-        QSize pixels(qCeil(size().width() * ratio), qCeil(size().height() * ratio));
-        store_.beginPaint(QRegion(area));
         QPainter painter(store_.paintDevice());
         painter.scale(1 / ratio, 1 / ratio);
-        drawn = display::ComposeFrame(painter, pixels, frame_, frameChanged);
+        display::ComposeFrame(painter, pixels, *frame_, frameChanged);
     }
     store_.endPaint();
-    store_.flush(frameChanged.isEmpty() ? QRegion(area) : drawn);
+    store_.flush(drawn);
 }
 
 void ShowWindow::exposeEvent(QExposeEvent* /*event*/) {
@@ -132,78 +116,19 @@ QSize DeviceSize(QScreen* screen) {
                  qRound(screen->geometry().height() * ratio));
 }
 
-Window* CreateFullScreen(WindowProc proc, const char* title, FrameOptions options) {
-    if (!qt::EnsureApplication()) return nullptr;
-    QScreen* screen = QGuiApplication::primaryScreen();
-    if (screen == nullptr) return nullptr;
-    InstallCursorHook();
-    Window* record = NewRecord(proc);
-    const QString caption = QString::fromUtf8(title != nullptr ? title : "");
-    auto* native = new ShowWindow(record);
-    native->setFlags(Qt::Window | Qt::FramelessWindowHint);
-    native->setTitle(caption);
-    Attach(record, native);
-    // One window a monitor, so nothing of the desktop stays visible.
-    auto monitors = std::make_shared<MonitorWindows>(record, native, screen, caption);
-    record->presentFrame = [monitors](const QImage& frame, const QRegion& changed) {
-        monitors->Present(frame, changed);
-    };
-    record->hide = [monitors] { monitors->Hide(); };
-    auto release = std::move(record->releaseNative);
-    record->releaseNative = [release, monitors] {
-        monitors->Release();
-        release();
-    };
-    QSize pixels = DeviceSize(screen);
-    SetFrame(record, FrameFor(pixels.width(), pixels.height(), options));
-    record->show = [monitors] { monitors->Show(); };
-    record->clientScreenRect = [record] {
-        return Rect{0, 0, record->frame.width, record->frame.height};
-    };
-    return record;
-}
-
 namespace {
-// Sizes the child to cover (0, 0, width, height) of its foreign parent. The other window's size
-// is in its pixels; Qt places windows in device-independent ones, so at a device pixel ratio
-// above 1 the child is sized down to cover those pixels exactly.
-void CoverForeignPixels(ShowWindow* native, int width, int height) {
-    const qreal ratio = native->devicePixelRatio() > 0 ? native->devicePixelRatio() : 1.0;
-    native->setGeometry(0, 0, std::max(1, qCeil(width / ratio)),
-                        std::max(1, qCeil(height / ratio)));
-}
 
-// A native window inside another program's window, watched so that it goes with it; nullptr
-// (and a dead record) when that window does not exist.
-Window* NewForeignChild(WindowProc proc, unsigned long parentXid, int width, int height) {
-    if (parentXid == 0 || !qt::EnsureApplication()) return nullptr;
-    Window* record = NewRecord(proc);
-    QObject* watch = WatchForeignParent(record, parentXid);
-    QWindow* parent = watch != nullptr ? QWindow::fromWinId(static_cast<WId>(parentXid)) : nullptr;
-    if (parent == nullptr) {
-        delete watch;
-        record->alive = false;
-        return nullptr;
-    }
-    InstallCursorHook();
-    auto* native = new ShowWindow(record, parent);
-    native->setFlags(Qt::Widget | Qt::FramelessWindowHint);
-    CoverForeignPixels(native, width, height);
-    Attach(record, native, parent, watch);
-    record->show = [native] { native->show(); };
-    return record;
-}
 bool SameFrame(const Frame& a, const Frame& b) {
-    return a.width == b.width && a.height == b.height && a.ratioNum == b.ratioNum &&
-           a.ratioDen == b.ratioDen && a.fullColour == b.fullColour &&
-           a.screenWidth == b.screenWidth && a.screenHeight == b.screenHeight;
+    return a.width == b.width && a.height == b.height && a.ratio == b.ratio &&
+           a.fullColour == b.fullColour && a.screenWidth == b.screenWidth &&
+           a.screenHeight == b.screenHeight;
 }
 
 // The daemon's window is `width` x `height` pixels now: the show's window covers it again
 // (`cover`), and a logical frame of another size or ratio goes to the procedure with WM_SIZE,
 // which makes the show's surfaces again for it.
-void FollowDaemonWindow(Window* record, int width, int height, FrameOptions options,
-                        const std::function<void(int width, int height)>& cover) {
+template <typename Cover>
+void FollowDaemonWindow(Window* record, int width, int height, FrameOptions options, Cover cover) {
     cover(width, height);
     Frame frame = FrameFor(width, height, options);
     if (SameFrame(frame, record->frame)) return;
@@ -213,89 +138,203 @@ void FollowDaemonWindow(Window* record, int width, int height, FrameOptions opti
     messages::Post(record, WM_SIZE, SIZE_RESTORED, size);
 }
 
-// The daemon's show in a window Qt never made (see x_child_window.h), watched so that it goes
-// with the daemon's window; nullptr when the daemon's window does not exist or holds pixels of
-// another kind than Qt's frames.
-Window* NewDaemonChild(WindowProc proc, unsigned long targetXid, int width, int height) {
+// Sizes the child to cover (0, 0, width, height) of its foreign parent. The other window's size
+// is in its pixels; Qt places windows in device-independent ones, so at a device pixel ratio
+// above 1 the child is sized down to cover those pixels exactly.
+void CoverForeignPixels(ShowWindow* native, int width, int height) {
+    const qreal ratio = native->devicePixelRatio() > 0 ? native->devicePixelRatio() : 1.0;
+    native->setGeometry(0, 0, std::max(1, qCeil(width / ratio)),
+                        std::max(1, qCeil(height / ratio)));
+}
+
+// The full-screen show: its own window and a mirror on every other monitor, all showing the one
+// frame the record keeps.
+class FullScreenRecord final : public Window {
+public:
+    FullScreenRecord(WindowProc proc, QScreen* screen, const QString& title)
+        : Window(proc),
+          native_(std::make_unique<ShowWindow>(this, &kept_.Image())),
+          monitors_(this, Titled(native_.get(), title), screen, title, &kept_.Image()) {}
+
+    void Show() override { monitors_.Show(); }
+    void Hide() override { monitors_.Hide(); }
+    Rect ClientScreenRect() override { return Rect{0, 0, frame.width, frame.height}; }
+    void Present(const QImage& back, const QRegion& changed) override {
+        KeptFrame::Change change = kept_.Take(back, changed);
+        if (change.whole || !change.pixels.isEmpty()) monitors_.Present(change.pixels);
+    }
+
+private:
+    static ShowWindow* Titled(ShowWindow* native, const QString& title) {
+        native->setFlags(Qt::Window | Qt::FramelessWindowHint);
+        native->setTitle(title);
+        return native;
+    }
+
+    KeptFrame kept_;
+    std::unique_ptr<ShowWindow> native_;
+    MonitorWindows monitors_;
+};
+
+// A Qt window inside another program's window: the preview's pane, or a daemon's window that
+// holds pixels of another kind than Qt's frames.
+class ForeignChildRecord final : public Window {
+public:
+    enum class Role { Preview, Daemon };
+
+    ForeignChildRecord(WindowProc proc, Role role, FrameOptions options)
+        : Window(proc), role_(role), options_(options) {}
+
+    // Makes the native window inside `parentXid`, watched so that it goes with it; false when
+    // that window does not exist.
+    bool Attach(unsigned long parentXid, int width, int height) {
+        watch_.reset(WatchForeignParent(this, parentXid));
+        if (watch_ == nullptr) return false;
+        parent_.reset(QWindow::fromWinId(static_cast<WId>(parentXid)));
+        if (parent_ == nullptr) return false;
+        native_ = std::make_unique<ShowWindow>(this, &kept_.Image(), parent_.get());
+        native_->setFlags(Qt::Widget | Qt::FramelessWindowHint);
+        Cover(width, height);
+        return true;
+    }
+    ShowWindow* Native() const { return native_.get(); }
+    void Cover(int width, int height) { CoverForeignPixels(native_.get(), width, height); }
+
+    void Show() override { native_->show(); }
+    void Hide() override { native_->hide(); }
+    Rect ClientScreenRect() override {
+        if (role_ == Role::Daemon) return Rect{0, 0, frame.width, frame.height};
+        QPoint origin = native_->mapToGlobal(QPoint(0, 0));
+        return Rect{origin.x(), origin.y(), origin.x() + native_->width(),
+                    origin.y() + native_->height()};
+    }
+    void Present(const QImage& back, const QRegion& changed) override {
+        KeptFrame::Change change = kept_.Take(back, changed);
+        if (change.whole || !change.pixels.isEmpty()) native_->Present(change.pixels);
+    }
+    void ParentResized(int width, int height) override {
+        if (role_ != Role::Daemon) return;
+        FollowDaemonWindow(this, width, height, options_,
+                           [this](int newWidth, int newHeight) { Cover(newWidth, newHeight); });
+    }
+
+private:
+    Role role_;
+    FrameOptions options_;
+    KeptFrame kept_;
+    // Freed in the reverse order: the watch, the window, then the parent's stand-in.
+    std::unique_ptr<QWindow> parent_;
+    std::unique_ptr<ShowWindow> native_;
+    std::unique_ptr<QObject> watch_;
+};
+
+// The daemon's show in a window Qt never made (see x_child_window.h).
+class XDaemonRecord final : public Window {
+public:
+    XDaemonRecord(WindowProc proc, std::unique_ptr<XChildWindow> native, FrameOptions options)
+        : Window(proc), options_(options), native_(std::move(native)) {}
+
+    // Watches the daemon's window; false when it is gone.
+    bool Watch(unsigned long targetXid) {
+        watch_.reset(WatchForeignParent(this, targetXid));
+        return watch_ != nullptr;
+    }
+    void Cover(int width, int height) { native_->Resize(width, height); }
+
+    void Show() override { native_->Show(); }
+    void Hide() override { native_->Hide(); }
+    Rect ClientScreenRect() override { return Rect{0, 0, frame.width, frame.height}; }
+    void Present(const QImage& back, const QRegion& changed) override {
+        native_->Present(back, changed);
+    }
+    void ParentResized(int width, int height) override {
+        FollowDaemonWindow(this, width, height, options_,
+                           [this](int newWidth, int newHeight) { Cover(newWidth, newHeight); });
+    }
+
+private:
+    FrameOptions options_;
+    std::unique_ptr<XChildWindow> native_;
+    std::unique_ptr<QObject> watch_;
+};
+
+QString TitleOf(const char* title) {
+    return QString::fromUtf8(title != nullptr ? title : "");
+}
+
+}  // namespace
+
+Window* CreateFullScreen(WindowProc proc, const char* title, FrameOptions options) {
     if (!qt::EnsureApplication()) return nullptr;
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr) return nullptr;
+    InstallCursorHook();
+    Window* record = Register(std::make_unique<FullScreenRecord>(proc, screen, TitleOf(title)));
+    QSize pixels = DeviceSize(screen);
+    SetFrame(record, FrameFor(pixels.width(), pixels.height(), options));
+    return record;
+}
+
+Window* CreateChild(WindowProc proc, unsigned long parentXid, int width, int height) {
+    if (parentXid == 0 || !qt::EnsureApplication()) return nullptr;
+    InstallCursorHook();
+    auto record = std::make_unique<ForeignChildRecord>(proc, ForeignChildRecord::Role::Preview,
+                                                       FrameOptions{});
+    if (!record->Attach(parentXid, width, height)) return nullptr;
+    record->foreignParent = parentXid;  // help and the context menu go to it
+    record->clientWidth = width;
+    record->clientHeight = height;
+    return Register(std::move(record));
+}
+
+namespace {
+// The daemon's show drawn with Xlib; nullptr when the daemon's window does not exist or holds
+// pixels of another kind than Qt's frames.
+std::unique_ptr<XDaemonRecord> NewXDaemonChild(WindowProc proc, unsigned long targetXid, int width,
+                                               int height, FrameOptions options) {
     std::unique_ptr<XChildWindow> child = XChildWindow::Create(targetXid, width, height);
     if (child == nullptr) return nullptr;
-    Window* record = NewRecord(proc);
-    QObject* watch = WatchForeignParent(record, targetXid);
-    if (watch == nullptr) {
-        record->alive = false;
-        return nullptr;
-    }
-    XChildWindow* native = child.release();
-    record->native = native;
-    record->presentFrame = [native](const QImage& frame, const QRegion& changed) {
-        native->Present(frame, changed);
-    };
-    record->show = [native] { native->Show(); };
-    record->hide = [native] { native->Hide(); };
-    record->releaseNative = [native, watch] {
-        delete watch;
-        delete native;
-    };
+    auto record = std::make_unique<XDaemonRecord>(proc, std::move(child), options);
+    if (!record->Watch(targetXid)) return nullptr;
     return record;
 }
 
 // The daemon's show as a Qt child window, where the daemon's window holds other pixels.
-Window* NewQtDaemonChild(WindowProc proc, const char* title, unsigned long targetXid, int width,
-                         int height) {
-    Window* record = NewForeignChild(proc, targetXid, width, height);
-    if (record == nullptr) return nullptr;
-    auto* native = static_cast<ShowWindow*>(record->native);
-    native->setTitle(QString::fromUtf8(title != nullptr ? title : ""));
+std::unique_ptr<ForeignChildRecord> NewQtDaemonChild(WindowProc proc, const char* title,
+                                                     unsigned long targetXid, int width, int height,
+                                                     FrameOptions options) {
+    InstallCursorHook();
+    auto record =
+        std::make_unique<ForeignChildRecord>(proc, ForeignChildRecord::Role::Daemon, options);
+    if (!record->Attach(targetXid, width, height)) return nullptr;
+    record->Native()->setTitle(TitleOf(title));
     // The daemon owns the input: clicks and keys reach its window, not the show.
-    native->setFlag(Qt::WindowTransparentForInput);
+    record->Native()->setFlag(Qt::WindowTransparentForInput);
     return record;
+}
+
+// Registers the daemon's record with the frame of the daemon's window, read again now that the
+// watch listens, so a resize in between is not missed.
+template <typename Record>
+Window* FollowFromNow(std::unique_ptr<Record> record, unsigned long targetXid, int width,
+                      int height, FrameOptions options) {
+    if (ForeignClientSize(targetXid, width, height)) record->Cover(width, height);
+    Window* window = Register(std::move(record));
+    SetFrame(window, FrameFor(width, height, options));
+    return window;
 }
 }  // namespace
-
-Window* CreateChild(WindowProc proc, unsigned long parentXid, int width, int height) {
-    Window* record = NewForeignChild(proc, parentXid, width, height);
-    if (record == nullptr) return nullptr;
-    auto* native = static_cast<ShowWindow*>(record->native);
-    record->foreignParent = parentXid;  // help and the context menu go to it
-    record->clientWidth = width;
-    record->clientHeight = height;
-    record->clientScreenRect = [native] {
-        QPoint origin = native->mapToGlobal(QPoint(0, 0));
-        return Rect{origin.x(), origin.y(), origin.x() + native->width(),
-                    origin.y() + native->height()};
-    };
-    return record;
-}
 
 Window* CreateFullScreenIn(WindowProc proc, const char* title, unsigned long targetXid,
                            FrameOptions options) {
     int width = 0;
     int height = 0;
-    if (!ForeignClientSize(targetXid, width, height)) return nullptr;
-    Window* record = NewDaemonChild(proc, targetXid, width, height);
-    std::function<void(int, int)> cover;
-    if (record != nullptr) {
-        auto* native = static_cast<XChildWindow*>(record->native);
-        cover = [native](int newWidth, int newHeight) { native->Resize(newWidth, newHeight); };
-    } else {
-        record = NewQtDaemonChild(proc, title, targetXid, width, height);
-        if (record == nullptr) return nullptr;
-        auto* native = static_cast<ShowWindow*>(record->native);
-        cover = [native](int newWidth, int newHeight) {
-            CoverForeignPixels(native, newWidth, newHeight);
-        };
-    }
-    // Read again now that the watch listens, so a resize in between is not missed.
-    if (ForeignClientSize(targetXid, width, height)) cover(width, height);
-    SetFrame(record, FrameFor(width, height, options));
-    record->parentResized = [record, options, cover](int newWidth, int newHeight) {
-        FollowDaemonWindow(record, newWidth, newHeight, options, cover);
-    };
-    record->clientScreenRect = [record] {
-        return Rect{0, 0, record->frame.width, record->frame.height};
-    };
-    return record;
+    if (!ForeignClientSize(targetXid, width, height) || !qt::EnsureApplication()) return nullptr;
+    if (auto record = NewXDaemonChild(proc, targetXid, width, height, options))
+        return FollowFromNow(std::move(record), targetXid, width, height, options);
+    auto record = NewQtDaemonChild(proc, title, targetXid, width, height, options);
+    if (record == nullptr) return nullptr;
+    return FollowFromNow(std::move(record), targetXid, width, height, options);
 }
 
 }  // namespace platform::window

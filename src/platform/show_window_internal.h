@@ -18,12 +18,13 @@ namespace platform::window {
 // that the frame loop measures.
 class ShowWindow : public QWindow {
 public:
-    explicit ShowWindow(platform::Window* record, QWindow* parent = nullptr);
+    // Shows `frame`, which its record keeps (and outlives the window).
+    ShowWindow(platform::Window* record, const QImage* frame, QWindow* parent = nullptr);
     ~ShowWindow() override;
-    // Keeps the frame and shows it on the screen before returning (once the window is exposed):
-    // the pixels of `changed` (frame coordinates), or all of it when that is empty.
-    void Present(const QImage& frame, const QRegion& changed);
-    const QImage& Frame() const { return frame_; }
+    // Shows the frame's pixels of `changed` (all of them when empty) on the screen before
+    // returning, once the window is exposed; only the window's pixels they touch reach X.
+    void Present(const QRegion& changed);
+    const QImage& Frame() const { return *frame_; }
 
 protected:
     void exposeEvent(QExposeEvent* event) override;
@@ -34,8 +35,8 @@ private:
     void Render(const QRegion& changed);
 
     platform::Window* record_;
+    const QImage* frame_;
     QBackingStore store_;
-    QImage frame_;
 };
 
 // Watches the foreign parent `parentXid` of the window on an X connection of its own: once the

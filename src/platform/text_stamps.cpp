@@ -68,7 +68,7 @@ const TextStamp* MakeStamp(Stamps& stamps, const StampKey& key, const QRect& rec
 }  // namespace
 
 QTransform DeviceTransform(const StampKey& key) {
-    const qreal scale = static_cast<qreal>(key.ratioNum) / key.ratioDen;
+    const qreal scale = static_cast<qreal>(key.ratio.num) / key.ratio.den;
     return QTransform::fromScale(scale, scale).rotate(-(key.escapement / 10.0));
 }
 

@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "platform/geometry.h"
+
 class QPainter;
 
 namespace platform::gdi {
@@ -24,8 +26,7 @@ struct StampKey {
     QFont font;
     QString text;
     int escapement = 0;
-    int ratioNum = 1;
-    int ratioDen = 1;
+    PixelRatio ratio;
     bool operator==(const StampKey&) const = default;
 };
 

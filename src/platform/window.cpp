@@ -1,8 +1,9 @@
 #include "platform/window.h"
 
 #include <memory>
+#include <mutex>
+#include <unordered_map>
 #include <utility>
-#include <vector>
 
 #include "platform/window_registry.h"
 
@@ -13,17 +14,37 @@ Point g_cursorPos;
 std::function<void(bool)> g_cursorHook;
 std::function<void(const Message&)> g_defaultObserver;
 
-std::vector<std::unique_ptr<Window>>& Records() {
-    static std::vector<std::unique_ptr<Window>> records;
+// The live windows; a handle held after its window is gone finds nothing here.
+std::unordered_map<const Window*, std::unique_ptr<Window>>& Records() {
+    static std::unordered_map<const Window*, std::unique_ptr<Window>> records;
     return records;
 }
+
+// Lets messages::Post from any thread ask whether a window lives.
+std::mutex& RecordsLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+class MessageWindow final : public Window {
+public:
+    using Window::Window;
+    void Show() override {}
+    void Hide() override {}
+    Rect ClientScreenRect() override { return Rect{}; }
+    void Present(const QImage& /*back*/, const QRegion& /*changed*/) override {}
+};
 }  // namespace
 
-Window* NewRecord(WindowProc proc) {
-    Records().push_back(std::make_unique<Window>());
-    Window* window = Records().back().get();
-    window->proc = proc;
+Window* Register(std::unique_ptr<Window> record) {
+    Window* window = record.get();
+    std::lock_guard<std::mutex> hold(RecordsLock());
+    Records().emplace(window, std::move(record));
     return window;
+}
+
+Window* NewRecord(WindowProc proc) {
+    return Register(std::make_unique<MessageWindow>(proc));
 }
 
 Window* CreateMessageWindow(WindowProc proc) {
@@ -31,22 +52,25 @@ Window* CreateMessageWindow(WindowProc proc) {
 }
 
 void Destroy(Window* window) {
-    if (!IsWindow(window)) return;
+    if (!IsWindow(window) || window->destroying) return;
+    window->destroying = true;
     CallProcedure(window, WM_DESTROY, 0, 0);
-    window->alive = false;
-    if (window->releaseNative) {
-        auto release = std::move(window->releaseNative);
-        window->releaseNative = nullptr;
-        release();
+    std::unique_ptr<Window> record;
+    {
+        std::lock_guard<std::mutex> hold(RecordsLock());
+        auto found = Records().find(window);
+        record = std::move(found->second);
+        Records().erase(found);
     }
+    // Messages already queued for it go with it; later ones are refused by Post.
+    messages::Forget(window);
+    record.reset();  // frees the native side
 }
 
 bool IsWindow(Window* window) {
     if (window == nullptr) return false;
-    for (const auto& record : Records()) {
-        if (record.get() == window) return record->alive;
-    }
-    return false;
+    std::lock_guard<std::mutex> hold(RecordsLock());
+    return Records().contains(window);
 }
 
 intptr_t CallProcedure(Window* window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
@@ -68,31 +92,26 @@ void SetDefWindowProcObserver(std::function<void(const Message&)> observer) {
 namespace platform::window {
 
 void Show(Window* window) {
-    if (IsWindow(window) && window->show) window->show();
+    if (IsWindow(window)) window->Show();
 }
 
 void Hide(Window* window) {
-    if (IsWindow(window) && window->hide) window->hide();
+    if (IsWindow(window)) window->Hide();
 }
 
 Rect ClientScreenRect(Window* window) {
-    if (IsWindow(window) && window->clientScreenRect) return window->clientScreenRect();
-    return Rect{};
+    return IsWindow(window) ? window->ClientScreenRect() : Rect{};
 }
 
 Rect ClientRect(Window* window) {
     if (!IsWindow(window)) return Rect{};
-    int width = window->clientWidth;
-    int height = window->clientHeight;
-    if (window->clientSize) window->clientSize(width, height);
-    return Rect{0, 0, width, height};
+    return Rect{0, 0, window->clientWidth, window->clientHeight};
 }
 
 void SetClientSize(Window* window, int width, int height) {
     if (!IsWindow(window)) return;
     window->clientWidth = width;
     window->clientHeight = height;
-    window->clientSize = nullptr;
 }
 
 int ShowCursor(bool show) {

@@ -94,7 +94,7 @@ void XChildWindow::Resize(int width, int height) {
                   static_cast<unsigned>(height));
     pixels_ = QImage(width, height, QImage::Format_RGB32);
     pixels_.fill(Qt::black);
-    if (!frame_.isNull()) Present(frame_, QRegion());
+    if (!frame_.Image().isNull()) Compose(QRegion());
 }
 
 void XChildWindow::Show() {
@@ -109,14 +109,17 @@ void XChildWindow::Hide() {
     XFlush(Dpy(display_));
 }
 
-void XChildWindow::Present(const QImage& frame, const QRegion& changed) {
-    const bool whole = frame.size() != frame_.size() || frame.format() != frame_.format();
-    frame_ = frame;
+void XChildWindow::Present(const QImage& back, const QRegion& changed) {
+    KeptFrame::Change change = frame_.Take(back, changed);
+    if (change.whole || !change.pixels.isEmpty()) Compose(change.pixels);
+}
+
+// Draws the frame's pixels of `changed` (all of them when empty) and sends what they touch.
+void XChildWindow::Compose(const QRegion& changed) {
     QPainter painter(&pixels_);
-    const QRegion drawn =
-        display::ComposeFrame(painter, pixels_.size(), frame_, whole ? QRegion() : changed);
+    const QRegion drawn = display::ComposeFrame(painter, pixels_.size(), frame_.Image(), changed);
     painter.end();
-    Put(whole || changed.isEmpty() ? QRegion(pixels_.rect()) : drawn);
+    Put(drawn);
 }
 
 // Sends the pixels of the area to the server, a rectangle at a time.

@@ -8,6 +8,8 @@
 #include <QRegion>
 #include <memory>
 
+#include "platform/kept_frame.h"
+
 class QSocketNotifier;
 
 namespace platform::window {
@@ -25,13 +27,14 @@ public:
     void Resize(int width, int height);
     void Show();
     void Hide();
-    // Shows the frame: pixel for pixel and centred when it is the window's size, else scaled
-    // with its aspect kept; only the pixels of `changed` (frame coordinates) when it is not
-    // empty. The frame is kept and drawn again whenever the window is exposed.
-    void Present(const QImage& frame, const QRegion& changed);
+    // Shows the back surface's pixels (see platform::Window::Present): pixel for pixel and
+    // centred when they are the window's size, else scaled with their aspect kept. The frame is
+    // kept and drawn again whenever the window is exposed.
+    void Present(const QImage& back, const QRegion& changed);
 
 private:
     XChildWindow(void* display, void* visual, unsigned long window, int width, int height);
+    void Compose(const QRegion& changed);
     void Put(const QRegion& area);
     void Drain();
 
@@ -40,7 +43,7 @@ private:
     unsigned long window_;
     bool shown_ = false;
     QImage pixels_;  // what the window shows, at its size
-    QImage frame_;
+    KeptFrame frame_;
     QSocketNotifier* notifier_ = nullptr;
 };
 

@@ -70,7 +70,8 @@ void RestoreDisplayMode(Device* device);
 void FlipToGDISurface(Device* device);
 
 // The full-screen primary surface with one attached back buffer, both in the display mode's
-// size and format. nullptr without an exclusive mode.
+// size and format. The primary has no pixels of its own (its window keeps the frame it shows):
+// the show draws on the back buffer and presents it. nullptr without an exclusive mode.
 Surface* CreateFlippingPrimary(Device* device);
 // The attached back buffer of a flipping primary (a new reference); nullptr when it has none.
 Surface* GetAttachedBackBuffer(Surface* primary);
@@ -96,15 +97,11 @@ void Release(Clipper* clipper);
 int Width(Surface* surface);
 // Height of a surface in logical pixels (0 for nullptr or the desktop primary).
 int Height(Surface* surface);
-// Device pixels per logical pixel of a surface (num / den; 1 for nullptr).
-struct PixelRatio {
-    int num = 1;
-    int den = 1;
-};
+// Device pixels per logical pixel of a surface (1 for nullptr); DevicePixels(ratio, rect) gives
+// the device pixels a logical rectangle covers, so pictures can be made at their screen size.
+using platform::DevicePixels;
+using platform::PixelRatio;
 PixelRatio RatioOf(Surface* surface);
-// The device pixels a logical rectangle covers at the ratio (its edges at floor(x * ratio)),
-// so pictures can be made at the size they will have on the screen.
-Rect DevicePixels(PixelRatio ratio, const Rect& logical);
 // The device pixels of the surface that reach the screen: for a surface of the full-screen
 // frame's size, the screen's own pixels without the wide frame's overhang (which the present
 // centres, leaving half of it out on each side); all of a surface's pixels otherwise.
@@ -112,14 +109,20 @@ Rect ShownPixels(Surface* surface);
 
 // All coordinates below are logical. Surfaces record what each operation changes: a copy that
 // repeats (the same source rectangle to the same place) copies only what changed on either
-// surface since it last ran, and a copy onto the full-screen primary shows only the pixels
-// that really changed; an unchanged frame costs nothing.
+// surface since it last ran, and a present shows only the pixels that really changed since the
+// last one; an unchanged frame costs nothing.
+
+// Shows the back surface in the window: the pixels that changed on it since it was last
+// presented there (all of them the first time) reach the frame the window keeps, and of those
+// only the ones that really differ reach the screen.
+int32_t Present(Surface* back, Window* window);
 
 // Fills the rectangle (nullptr: the whole surface) with the colour, clipped to the surface.
 int32_t BltColorFill(Surface* dest, const Rect* destRect, gdi::ColorRef color);
 // Copies the source rectangle (nullptr: whole source) onto the destination rectangle (nullptr:
-// whole destination), scaled when the sizes differ; onto a desktop primary the destination is
-// in screen coordinates and the copy lands in the clipper's window.
+// whole destination), scaled when the sizes differ; onto a desktop primary, whose pixels are the
+// windows', the destination is in screen coordinates and the copy lands in the clipper's
+// window. A full-screen primary has no pixels to copy onto (DDERR_INVALIDPARAMS).
 int32_t Blt(Surface* dest, const Rect* destRect, Surface* source, const Rect* sourceRect);
 // Copies the source rectangle unscaled to (x, y) of the destination; parts that fall outside
 // either surface are left out. A rectangle with right < left or bottom < top is refused.

@@ -72,7 +72,8 @@ enum : uintptr_t {
 
 namespace messages {
 
-// Appends a message to the queue; safe from any thread.
+// Appends a message to the queue; safe from any thread. A message for a window that does not
+// exist (any longer) is dropped, and a window's queued messages go when it is destroyed.
 void Post(Window* window, uint32_t message, uintptr_t wParam, intptr_t lParam);
 
 // Calls the window's procedure at once (main thread only); 0 when the window is gone.

@@ -5,21 +5,10 @@
 #include <cstdint>
 #include <functional>
 
+#include "platform/geometry.h"
 #include "platform/messages.h"
 
 namespace platform {
-
-struct Rect {
-    int left = 0;
-    int top = 0;
-    int right = 0;
-    int bottom = 0;
-};
-
-struct Point {
-    int x = 0;
-    int y = 0;
-};
 
 namespace window {
 
@@ -35,13 +24,11 @@ struct FrameOptions {
 };
 
 // The logical frame of a full-screen window: the client size the show sees, and how many
-// device pixels a logical pixel takes (ratioNum / ratioDen, not rounded). Logical x lies at
-// device column floor(x * ratioNum / ratioDen), y likewise. The classic frame is this default.
+// device pixels a logical pixel takes. The classic frame is this default.
 struct Frame {
     int width = 640;
     int height = 480;
-    int ratioNum = 1;
-    int ratioDen = 1;
+    PixelRatio ratio;
     bool fullColour = false;  // 32-bit pixels; else 16-bit (RGB565)
     // The screen's size in device pixels for a sharp frame (0 for the classic one): the wide
     // frame's device pixels overhang it by less than a logical column.
