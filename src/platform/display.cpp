@@ -74,15 +74,6 @@ bool Usable(Surface* surface) {
     return surface != nullptr && surface->device != nullptr;
 }
 
-// Notes a change of the device rectangle (all pixels when it covers the surface).
-void Changed(Surface* surface, const QRect& area) {
-    if (area.contains(surface->image.rect())) {
-        surface->damage.AddAll(surface->image.rect());
-    } else {
-        surface->damage.Add(area & surface->image.rect());
-    }
-}
-
 // What of `to` on the destination may differ from the source since this same copy last ran
 // (the source's changes moved by the copy's offset, and the destination's own); all of `to`
 // when the copy is new or the changes can no longer be told.
@@ -434,6 +425,14 @@ gdi::ColorRef PixelAt(Surface* surface, int x, int y) {
     QRgb pixel = surface->image.pixel(column, row);
     return gdi::Rgb(static_cast<uint8_t>(qRed(pixel)), static_cast<uint8_t>(qGreen(pixel)),
                     static_cast<uint8_t>(qBlue(pixel)));
+}
+
+void Changed(Surface* surface, const QRect& area) {
+    if (area.contains(surface->image.rect())) {
+        surface->damage.AddAll(surface->image.rect());
+    } else {
+        surface->damage.Add(area & surface->image.rect());
+    }
 }
 
 }  // namespace platform::display

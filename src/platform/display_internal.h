@@ -73,4 +73,7 @@ QRegion ComposeFrame(QPainter& painter, const QSize& area, const QImage& frame,
 // The area's pixels that ComposeFrame draws for `changed` of a frame of the size.
 QRegion ComposedArea(const QSize& area, const QSize& frame, const QRegion& changed);
 
+// Notes a change of the device rectangle (all pixels when it covers the surface).
+void Changed(Surface* surface, const QRect& area);
+
 }  // namespace platform::display

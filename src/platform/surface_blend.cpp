@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "platform/device_pixels.h"
 #include "platform/display.h"
 #include "platform/display_internal.h"
 
@@ -57,7 +58,7 @@ int32_t BltBlend(Surface* dest, const Rect& rect, Surface* under, Surface* over,
         !Matching(dest, under) || !Matching(dest, over) || weight < 0 || weight > 256)
         return DDERR_INVALIDPARAMS;
     if (dest->lost || under->lost || over->lost) return DDERR_SURFACELOST;
-    const QRect area = ToDevice(dest, rect) & dest->image.rect();
+    const QRect area = ToQRect(DevicePixels(dest->ratio, rect)) & dest->image.rect();
     if (area.isEmpty()) return DD_OK;
     if (dest->image.depth() != 32) {
         BlendByPainter(dest->image, under->image, over->image, area, weight);
@@ -69,11 +70,7 @@ int32_t BltBlend(Surface* dest, const Rect& rect, Surface* under, Surface* over,
                      over->image.constScanLine(y) + offset, bytes, static_cast<uint16_t>(weight));
         }
     }
-    if (area == dest->image.rect()) {
-        dest->damage.AddAll(area);
-    } else {
-        dest->damage.Add(area);
-    }
+    Changed(dest, area);
     return DD_OK;
 }
 
