@@ -1,5 +1,6 @@
 // Picture loading into the slot of the sharp, wide frame of a 1920 x 1080 screen (854 x 480 at a
-// device pixel ratio of 2.25) and the present of one full-screen frame.
+// device pixel ratio of 2.25; $VX_BENCH_SCREEN, as 3840x2160, names another screen) and the
+// present of one full-screen frame.
 //   bench_display --make-fixtures DIR   writes the pictures (large.jpg 6000x4000, hd.jpg,
 //                                       vga.bmp; picture.gif when ImageMagick is there)
 //   bench_display --make-picture FILE W H SEED
@@ -73,7 +74,11 @@ HWND StartShow() {
     platform::qt::EnsureApplication();
     InitVInfo();
     hWnd = platform::window::CreateMessageWindow(nullptr);
-    platform::window::Frame frame = platform::window::FrameFor(1920, 1080, {true, true});
+    int width = 1920;
+    int height = 1080;
+    if (const char* screen = std::getenv("VX_BENCH_SCREEN"))
+        std::sscanf(screen, "%dx%d", &width, &height);
+    platform::window::Frame frame = platform::window::FrameFor(width, height, {true, true});
     platform::window::SetFrame(hWnd, frame);
     GetVInfo()->nScrnWidth = frame.width;
     GetVInfo()->nScrnHeight = frame.height;

@@ -19,9 +19,10 @@ row() {
 }
 
 # The screen pixels (WIDTH HEIGHT) a picture file takes in the show's sharp, wide frame on a
-# 1920 x 1080 screen, as the show's own placement makes them (bench_display --load-once).
+# screen of $2 (WIDTHxHEIGHT, 1920x1080 unless given), as the show's own placement makes them
+# (bench_display --load-once).
 placed_pixels() {
-  QT_QPA_PLATFORM=offscreen build/bench/bench_display --load-once "$1" 2>/dev/null |
+  QT_QPA_PLATFORM=offscreen VX_BENCH_SCREEN=${2:-1920x1080} build/bench/bench_display --load-once "$1" 2>/dev/null |
     sed -n 's/.* \([0-9]*\)x\([0-9]*\); peak.*/\1 \2/p'
 }
 
@@ -38,23 +39,22 @@ covering_scale() {
   echo "$scale"
 }
 
-# CPU time of all the threads of process $1, in nanoseconds.
-cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{sum += $1} END {printf "%.0f\n", sum}'; }
+# CPU time of process $1 so far, in nanoseconds: all its threads, those that have already ended
+# included (the process's CPU clock, as clock_getcpuclockid gives it for another process).
+cpu_ns() { python3 -c 'import sys, time; print(time.clock_gettime_ns((~int(sys.argv[1]) << 3) | 2))' "$1"; }
 
-# CPU time (user + system) of a command's whole run, in milliseconds.
+# CPU time of process $1 so far, in milliseconds (cpu_ns).
+process_cpu_ms() { awk -v ns="$(cpu_ns "$1")" 'BEGIN {printf "%.1f\n", ns / 1e6}'; }
+
+# CPU time (user + system) of a command's whole run, in milliseconds, to the microsecond the
+# kernel reports it (GNU time rounds to 10 ms).
 command_cpu_ms() {
-  local out
-  out=$(mktemp)
-  /usr/bin/time -f '%U %S' -o "$out" "$@" >/dev/null 2>&1
-  awk '{printf "%.1f\n", ($1 + $2) * 1000}' "$out"
-  rm -f "$out"
-}
-
-# CPU time (user + system) of process $1 so far, in milliseconds, threads that have already
-# ended included (the kernel adds theirs to the process's own).
-process_cpu_ms() {
-  awk -v hz="$(getconf CLK_TCK)" '{sub(/^.*\) /, ""); printf "%.0f\n", ($12 + $13) * 1000 / hz}' \
-    "/proc/$1/stat"
+  python3 - "$@" <<'PY'
+import os, subprocess, sys
+child = subprocess.Popen(sys.argv[1:], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+_, _, usage = os.wait4(child.pid, 0)
+print(f"{(usage.ru_utime + usage.ru_stime) * 1000:.1f}")
+PY
 }
 
 # The run's work folder $work (NAME tells it apart), removed at exit together with the show

@@ -8,10 +8,11 @@
   report.py ms FILE NAME
       prints that median (or mean) in ms
   report.py table ROWS
-      prints the table: measure | reference | ours | ratio (ours / reference) | target
+      prints the table: measure | reference | ours | ratio (ours / reference) | target; a row
+      measured against its own floor (FLOORED) that comes out below it is printed as a fault
 
 A row of ROWS is KEY, measure, reference name, reference value, our value, unit, separated by
-tabs ("-" where there is no value); the bench/run_*.sh scripts add theirs with row() of
+tabs ("-" where there is no value; a measure of "-" takes the table's own label); the bench/run_*.sh scripts add theirs with row() of
 bench/common.sh.
 """
 import json
@@ -20,14 +21,39 @@ import sys
 
 # The rows in the order of the table, with their targets. A measure that did not run still
 # gets its line, so a missing figure shows.
+# Where the time to the first picture goes, from the program's start-up trace (VX_START_LOG).
+START_PHASES = [
+    ("load", "process start to main (libraries)"),
+    ("connection", "connection to the X server"),
+    ("settings", "settings and lock"),
+    ("window", "window"),
+    ("display", "display set-up"),
+    ("list", "picture list"),
+    ("decode", "first turn: decode, slots, drawing"),
+    ("present", "first present"),
+    ("screen", "present to screen"),
+]
+
+
+def start_rows(key, case):
+    return [(f"{key}_{phase}", f"↳ {case}: {label}", "—") for phase, label in START_PHASES]
+
+
 ROWS = [
-    ("show_cpu", "CPU over the show (60 pictures, 5 s each)", "≤ 1.0 %"),
-    ("show_floor", "Decode floor of the show's JPEGs over one cycle", "—"),
-    ("hold_cpu", "CPU while holding a picture", "≤ 0.1 %"),
-    ("wipe_1080", "CPU during a wipe, 1920 × 1080", "≤ 3 %"),
-    ("wipe_2160", "CPU during a wipe, 3840 × 2160", "≤ 5 %"),
+    ("show_cpu", "CPU over the show (60 pictures, 5 s each), 1920 × 1080", "ratio ≤ 1.2"),
+    ("show_cpu_2160", "CPU over the show (60 pictures, 5 s each), 3840 × 2160", "ratio ≤ 1.2"),
+    ("show_feh", "CPU over the show vs feh, 1920 × 1080", "—"),
+    ("hold_cpu", "CPU while holding a picture", "0.00 %"),
+    ("wipe_1080", "CPU during a wipe, 1920 × 1080", "≤ 2.5 %"),
+    ("wipe_2160", "CPU during a wipe, 3840 × 2160", "≤ 4 %"),
+    ("fade_1080", "CPU during a cross-fade, 1920 × 1080", "≤ 12 %"),
+    ("fade_2160", "CPU during a cross-fade, 3840 × 2160", "≤ 25 %"),
+    ("idle_cpu", "CPU of the idle screen (no folder), 1920 × 1080, program + X server", "≤ 1 %"),
+    ("idle_program", "CPU of the idle screen, the program alone", "—"),
+    ("idle_server", "CPU of the idle screen, the X server alone", "—"),
+    ("idle_writes", "Write calls of the idle screen (its X requests)", "—"),
     ("peak_rss", "Peak RSS over the 60 pictures, 1920 × 1080", "≤ 110 MB"),
-    ("peak_rss_2160", "Peak RSS over the 60 pictures, 3840 × 2160", "≤ 330 MB"),
+    ("peak_rss_2160", "Peak RSS over the 60 pictures, 3840 × 2160", "ratio ≤ 1.5 (feh, same run)"),
     ("huge_bmp", "Peak RSS with one 8000 × 8000 24-bit BMP (classic frame)", "≤ idle + 270 MB"),
     ("caption_rss_plus", "Peak RSS, caption in LF_HEIGHT 1000, 3840 × 2160", "≤ default + 64 MB"),
     ("caption_rss_minus", "Peak RSS, caption in LF_HEIGHT −1000, 3840 × 2160", "≤ default + 64 MB"),
@@ -39,8 +65,11 @@ ROWS = [
      "Longest frame, caption in LF_HEIGHT 1000, LF_ESCAPEMENT 450, 3840 × 2160", "≤ 100 ms"),
     ("caption_sigterm", "SIGTERM to exit, the longest of the huge-font shows, 3840 × 2160",
      "≤ 1000 ms"),
-    ("first_24mp", "Start to first picture, 6000 × 4000 JPEG first", "≤ 200 ms"),
-    ("first_tree", "Start to first picture, 20,000 files in 200 folders", "—"),
+    ("first_24mp", "Start to first picture, 6000 × 4000 JPEG first", "ratio ≤ 0.8 (feh, same run)"),
+    *start_rows("first_24mp", "6000 × 4000 JPEG first"),
+    ("first_tree", "Start to first picture, 20,000 files in 200 folders",
+     "ratio ≤ 1.0 (feh, same run)"),
+    *start_rows("first_tree", "20,000 files"),
     ("hold_5s", "Hold length at CHANGE_SECOND 5", "—"),
     ("load_djpeg", "Load of a 6000 × 4000 JPEG vs djpeg at the covering scale", "ratio ≤ 1.2"),
     ("scan_find", "Scan vs find", "—"),
@@ -58,6 +87,9 @@ ROWS = [
     ("music_opus", "Music start to first sample, Opus", "—"),
     ("music_cd", "Music start to first sample, CD image", "—"),
 ]
+
+# Rows whose reference is their own floor: a figure below it means the measure missed work.
+FLOORED = {"show_cpu", "show_cpu_2160", "mixed_cpu"}
 
 UNIT_MS = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
 
@@ -121,6 +153,8 @@ def table(rows_file):
             print(f"| {default_label} | — | not measured | — | {target} |")
             continue
         label, ref_name, ref, ours, unit = measured[key]
+        if label == "-":
+            label = default_label
         ref_value, ours_value = number(ref), number(ours)
         if ref_value is not None:
             reference = f"{ref_name}: {ref} {unit}"
@@ -129,7 +163,12 @@ def table(rows_file):
         ratio = "—"
         if ref_value and ours_value is not None:
             ratio = f"{ours_value / ref_value:.2f}"
-        ours_cell = f"{ours} {unit}" if ours_value is not None else ours
+        if ours_value is None:
+            print(f"| {label} | {reference} | not measured | — | {target} |")
+            continue
+        ours_cell = f"{ours} {unit}"
+        if key in FLOORED and ref_value is not None and ours_value < ref_value:
+            ours_cell = f"**fault: {ours} {unit} is below its floor**"
         print(f"| {label} | {reference} | {ours_cell} | {ratio} | {target} |")
 
 

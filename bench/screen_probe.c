@@ -7,12 +7,16 @@
  *                                                 changed (the first picture included) for SECONDS
  *
  * The program is ended with SIGTERM (then SIGKILL) before the probe ends. The screen is read
- * every millisecond or so: a 16 x 16 block around its centre.
+ * every millisecond or so: a 16 x 16 block around its centre. Standard error gets
+ * "VX_PROBE start <tick>" at the program's start and "VX_PROBE seen <tick>" at each change, on
+ * the program's millisecond clock (CLOCK_MONOTONIC, 32 bits), so the marks of its VX_START_LOG
+ * trace line up with what the screen showed.
  */
 #define _DEFAULT_SOURCE
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <signal.h>
+#include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -26,6 +30,11 @@ static double NowMs(void) {
     struct timespec now;
     clock_gettime(CLOCK_MONOTONIC, &now);
     return now.tv_sec * 1000.0 + now.tv_nsec / 1e6;
+}
+
+/* NowMs as the program's own tick: whole milliseconds, wrapping at 32 bits. */
+static uint32_t Tick(double ms) {
+    return (uint32_t)(uint64_t)ms;
 }
 
 /* The block's red, green and blue values, kBlock * kBlock * 3 of them. */
@@ -83,6 +92,7 @@ int main(int argc, char** argv) {
     memcpy(last, black, sizeof last);
 
     double start = NowMs();
+    fprintf(stderr, "VX_PROBE start %u\n", Tick(start));
     pid_t pid = fork();
     if (pid == 0) {
         execv(argv[3], argv + 3);
@@ -91,8 +101,10 @@ int main(int argc, char** argv) {
     int found = 0;
     while (NowMs() - start < seconds * 1000.0) {
         if (ReadBlock(display, now) && Difference(now, last) > kChange) {
-            printf("%.1f\n", NowMs() - start);
+            double seen = NowMs();
+            printf("%.1f\n", seen - start);
             fflush(stdout);
+            fprintf(stderr, "VX_PROBE seen %u\n", Tick(seen));
             memcpy(last, now, sizeof last);
             found = 1;
             if (first) break;

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/start_log.h"
 #include "app/vellora.h"
 #include "core/dd_objects.h"
 #include "core/services.h"
@@ -138,9 +139,11 @@ int StartHack(unsigned long hTarget, HWND* lphWnd) {
 // Makes the full-screen window and its display set-up; 0 and the error end on failure.
 int StartFullScreen(HWND* lphWnd) {
     if (!CreateFullWindow(GetVInfo()->hInst, lphWnd)) return ErrorEnd(nullptr, kWindowError);
+    StartMark("window");
     TakeFrameSize(*lphWnd);
     if (!DDInitFullScreen(*lphWnd)) return ErrorEnd(*lphWnd, DISPLAY_INIT_ERROR);
     platform::window::Show(*lphWnd);
+    StartMark("display");
     return 1;
 }
 
@@ -160,9 +163,24 @@ int NoDisplayEnd() {
     return 1;
 }
 
+// The show's calls, with the start-up trace's marks after the first turn's step (the first
+// picture loaded and drawn) and its present.
+FrameCalls TracedFrameCalls(HWND hWnd) {
+    FrameCalls calls = ShowFrameCalls(hWnd);
+    calls.present = [present = calls.present, bFirst = true]() mutable {
+        if (bFirst) StartMark("decode");
+        present();
+        if (bFirst) StartMark("present");
+        bFirst = false;
+    };
+    return calls;
+}
+
 int Run(int argc, char** argv) {
+    StartMark("main");
     InitVInfo();
     const bool bWindowSystem = platform::system::OpenWindowSystem();
+    StartMark("connection");
     platform::system::SetTerminationHandler(OnTerminationRequest);
     InitKorvoDXSDK();
     VINFO* lpVInfo = GetVInfo();
@@ -173,6 +191,7 @@ int Run(int argc, char** argv) {
     int bPane = 0;
     const int bHack = GetHackWindow(argc, argv, &hHackWindow, &bPane);
     if (!TakeInstanceLock(bHack ? hHackWindow : 0)) return 0;
+    StartMark("settings");
     if (!bWindowSystem) return AsksForWindow(argc, argv) ? NoDisplayEnd() : 0;
 
     unsigned long hParent = 0;
@@ -207,6 +226,7 @@ int Run(int argc, char** argv) {
     lpVInfo->hWnd = hWnd;
     if (g_bTerminationPending) platform::messages::Post(hWnd, platform::WM_CLOSE, 0, 0);
     CreateKorvoDXSDK();
+    StartMark("list");
     if (DDBack == nullptr || lpVInfo->hWnd == nullptr) {
         DebugTrace("%s[%d] 生成エラー！！=> DD(%d)/WND(%d)", "korvoDXSDK", __LINE__,
                    DDBack != nullptr, lpVInfo->hWnd != nullptr);
@@ -216,7 +236,7 @@ int Run(int argc, char** argv) {
     // The first picture is read and decoded while the window comes up and the show prepares.
     DDPrefetchNextPicture(hWnd);
 
-    RunFrameLoop(ShowFrameCalls(hWnd));
+    RunFrameLoop(TracedFrameCalls(hWnd));
     DebugTrace("%s[%d] 正常終了", "korvoDXSDK", __LINE__);
     return 1;
 }
