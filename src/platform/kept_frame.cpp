@@ -7,11 +7,12 @@
 namespace platform::window {
 namespace {
 
-// A read-only image over the rectangle of the pixels, sharing them.
-QImage ViewOf(const QImage& pixels, const QRect& rect) {
+// A read-only image over the rectangle of the pixels, sharing them, in the format of the frame
+// they hold (the same bits).
+QImage ViewOf(const QImage& pixels, const QRect& rect, QImage::Format format) {
     const uchar* first = pixels.constScanLine(rect.top()) +
                          static_cast<ptrdiff_t>(rect.left()) * (pixels.depth() / 8);
-    return QImage(first, rect.width(), rect.height(), pixels.bytesPerLine(), pixels.format());
+    return QImage(first, rect.width(), rect.height(), pixels.bytesPerLine(), format);
 }
 
 void FillOutside(QImage& pixels, const QRect& inside) {
@@ -48,11 +49,11 @@ KeptFrame::Change KeptFrame::TakeInto(QImage& pixels, const QPoint& origin, cons
     if (back.isNull() || shown.isEmpty()) return Change{};
     const bool held = holder_ == holder && backSize_ == back.size() &&
                       backFormat_ == back.format() && heldAt_ == shown.topLeft() &&
-                      image_.constBits() == ViewOf(pixels, shown).constBits();
+                      image_.constBits() == ViewOf(pixels, shown, back.format()).constBits();
     if (!held || changed.isEmpty()) {
         FillOutside(pixels, shown);
         display::CopyRows(pixels, back, shown, origin);
-        image_ = ViewOf(pixels, shown);
+        image_ = ViewOf(pixels, shown, back.format());
         holder_ = holder;
         heldAt_ = shown.topLeft();
         backSize_ = back.size();
