@@ -47,8 +47,7 @@ KeptFrame::Change KeptFrame::TakeInto(QImage& pixels, const QPoint& origin, cons
                                       const QRegion& changed, const void* holder) {
     const QRect shown = QRect(origin, back.size()) & pixels.rect();
     if (back.isNull() || shown.isEmpty()) return Change{};
-    const bool held = holder_ == holder && backSize_ == back.size() &&
-                      backFormat_ == back.format() && heldAt_ == shown.topLeft() &&
+    const bool held = Holds(holder, back) && heldAt_ == shown.topLeft() &&
                       image_.constBits() == ViewOf(pixels, shown, back.format()).constBits();
     if (!held || changed.isEmpty()) {
         FillOutside(pixels, shown);

@@ -34,6 +34,11 @@ public:
 
     // The window whose pixels keep the frame; nullptr while it is a copy of its own.
     const void* Holder() const { return holder_; }
+    // Whether the holder's pixels keep a frame taken from a back surface like this one, so that
+    // a present changes only what changed.
+    bool Holds(const void* holder, const QImage& back) const {
+        return holder_ == holder && backSize_ == back.size() && backFormat_ == back.format();
+    }
     // Where Image() lies on the holder's pixels.
     QPoint HeldAt() const { return heldAt_; }
     const QImage& Image() const { return image_; }

@@ -79,7 +79,7 @@ bool ShowWindow::Hold(const QImage& back, const QRegion& changed, KeptFrame::Cha
     if (ratio != 1.0 || !display::PixelForPixel(size(), back.size(), origin)) return false;
     if (store_.size() != size()) ResizeStore();
     const QRect area(QPoint(0, 0), size());
-    const bool held = kept_->Holder() == this && !changed.isEmpty();
+    const bool held = kept_->Holds(this, back) && !changed.isEmpty();
     const QRegion painted = held ? changed.translated(origin) & area : QRegion(area);
     if (painted.isEmpty()) return kept_->Holder() == this;
     store_.beginPaint(painted);
