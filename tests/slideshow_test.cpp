@@ -599,7 +599,7 @@ TEST_F(SlideshowTest, QuietTimeIsWhatIsLeftOfTheHold) {
     }
 }
 
-TEST_F(SlideshowTest, OutsideAHoldEveryTurnHasWorkUnlessNothingIsEverDrawn) {
+TEST_F(SlideshowTest, OutsideHoldsAndTheIdleDarkEveryTurnHasWorkUnlessNothingIsEverDrawn) {
     struct Case {
         const char* name;
         int pictures;
@@ -614,7 +614,7 @@ TEST_F(SlideshowTest, OutsideAHoldEveryTurnHasWorkUnlessNothingIsEverDrawn) {
         {"a picture that does not load", 1, false, 0, 1, 16, 0},
         {"fade under way", 1, true, 2, 5, 16, 0},
         {"effect of no known kind", 1, true, 3, 1, 16, STEP_QUIET_FOREVER},
-        {"idle screen, dark", 0, true, 0, 1, 16, 0},
+        {"idle screen, dark", 0, true, 0, 2, 16, 3000 - 16},
         {"idle screen, fading", 0, true, 0, 5, 1000, 0},
     };
     for (const Case& c : cases) {
