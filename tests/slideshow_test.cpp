@@ -16,6 +16,7 @@
 #include <regex>
 #include <thread>
 
+#include "display/caption.h"
 #include "display/transition_kinds.h"
 #include "display_fixture.h"
 #include "host/frame_loop.h"
@@ -947,6 +948,27 @@ TEST_F(SlideshowTest, TheCrossFadesMiddleTurnBlendsEveryPixelOfBothPictures) {
     EXPECT_EQ(Waiting(), 1);
     EXPECT_TRUE(Back() == incoming) << "the last turn shows the new picture alone";
     EXPECT_TRUE(lpPictureSlot[1].lpSurface->image == incoming) << "the next fade starts from it";
+}
+
+// With the caption on, a fade between two small pictures ends on exactly what a plain change
+// draws: the new picture and its caption once, nothing left of the caption before it and no
+// text grown bolder by being drawn over itself each turn.
+TEST_F(SlideshowTest, AFadeWithItsCaptionEndsOnThePlainChangesFrame) {
+    RestartOnScreen(1920, 1080);
+    SetPictures({{"first.jpg", vxtest::OrientedJpeg(200, 150, kRed, kGreen, 1)},
+                 {"x.jpg", vxtest::OrientedJpeg(160, 120, kBlue, kRed, 1)}});
+    lpVInfo->nPrintFileName = 1;
+    lpVInfo->nEffect = EFFECT_FADE;
+    lpVInfo->nChangeSecond = 0;
+    ASSERT_EQ(TurnsUntilHeld(100), kFadeTurns);
+    Turn();  // leaves the hold
+    ASSERT_EQ(TurnsUntilHeld(100), kFadeTurns);
+    const QImage faded = Back();
+    DDClearBack();
+    DDDrawPicture(hWnd, 0, 0, 0, 0, 0, lpVInfo->nScrnWidth, lpVInfo->nScrnHeight);
+    DrawCaption();
+    const QImage plain = Back();
+    EXPECT_TRUE(faded == plain) << vxtest::SaveFailureImages(faded, plain, "fade-caption");
 }
 
 // The softened background of a portrait photo whose left half is red and right half blue, in
