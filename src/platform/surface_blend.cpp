@@ -14,8 +14,8 @@ namespace {
 using Bytes16 = uint8_t __attribute__((vector_size(16)));
 using Wide16 = uint16_t __attribute__((vector_size(32)));
 
-// One row of 32-bit pixels, sixteen bytes at a time: the compiler keeps the arithmetic in
-// 16-bit lanes, so a whole 4K frame takes a few milliseconds.
+// One row of 32-bit pixels, sixteen bytes at a time, the arithmetic in 16-bit lanes: the pass
+// is bound by memory, not by the processor.
 void BlendRow(uint8_t* to, const uint8_t* under, const uint8_t* over, size_t bytes,
               uint16_t weight) {
     const auto keep = static_cast<uint16_t>(256 - weight);
