@@ -1036,3 +1036,21 @@ TEST_F(SlideshowTest, TheSoftenedBackgroundTakesThePicturesColoursDarkened) {
         EXPECT_GT(left[2], 5) << "softened, not black";
     }
 }
+
+// With the softened background the picture's slot is all picture: a wipe sweeps the whole
+// width of the frame, and a fade covers it all, whatever the picture's own size.
+TEST_F(SlideshowTest, WithTheSoftenedBackgroundAChangeCoversTheWholeFrame) {
+    const EffectCase cases[] = {{"wipe", EFFECT_WIPE, 640}, {"cross-fade", EFFECT_FADE, 64}};
+    for (const EffectCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restart();
+        SetPictures({{"small.jpg", vxtest::OrientedJpeg(160, 120, kRed, kBlue, 1)}});
+        lpVInfo->bBackground = 1;
+        lpVInfo->nEffect = c.effect;
+        lpVInfo->nChangeSecond = 0;
+        ASSERT_EQ(TurnsUntilHeld(700), c.turnsToComplete);
+        const QImage back = DDBack->image.convertToFormat(QImage::Format_RGB32);
+        EXPECT_NE(back.pixel(5, 240) & 0xFFFFFF, 0u) << "the left edge holds the fill";
+        EXPECT_NE(back.pixel(634, 240) & 0xFFFFFF, 0u) << "the right edge holds the fill";
+    }
+}
