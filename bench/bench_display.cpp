@@ -191,12 +191,24 @@ void BM_PresentUnchanged(benchmark::State& state) {
     for (auto _ : state) PresentBackSurface(hWnd);
 }
 
+// One turn's blend of the cross-fade: the two slots into the back surface over the whole frame.
+void BM_CrossFadeBlend(benchmark::State& state) {
+    HWND hWnd = StartShow();
+    platform::Rect client = platform::window::ClientRect(hWnd);
+    int turn = 0;
+    for (auto _ : state) {
+        platform::display::BltBlend(DDBack, client, lpPictureSlot[1].lpSurface,
+                                    lpPictureSlot[0].lpSurface, ++turn % 256);
+    }
+}
+
 BENCHMARK(BM_LoadLargeJpeg6000x4000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadJpeg1920x1080)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadBmp640x480)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadGif800x600)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PresentFullScreen1920x1080)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PresentUnchanged)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CrossFadeBlend)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

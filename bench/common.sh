@@ -26,17 +26,17 @@ placed_pixels() {
     sed -n 's/.* \([0-9]*\)x\([0-9]*\); peak.*/\1 \2/p'
 }
 
-# The smallest DCT scale of djpeg (1/1, 1/2, 1/4 or 1/8) whose picture of the JPEG $1 still
-# covers $2 x $3 pixels: the reduction the show decodes it at.
+# The smallest DCT scale N/8 of djpeg (1/8 to 8/8) whose picture of the JPEG $1 still covers
+# $2 x $3 pixels: the reduction the show decodes it at (libjpeg rounds the scaled size up).
 covering_scale() {
-  local width height scale=1/1 d
+  local width height n
   read -r width height < <(identify -format '%w %h\n' "$1")
-  for d in 2 4 8; do
-    if [ $(((width + d - 1) / d)) -ge "$2" ] && [ $(((height + d - 1) / d)) -ge "$3" ]; then
-      scale=1/$d
+  for n in 1 2 3 4 5 6 7 8; do
+    if [ $(((width * n + 7) / 8)) -ge "$2" ] && [ $(((height * n + 7) / 8)) -ge "$3" ]; then
+      break
     fi
   done
-  echo "$scale"
+  echo "$n/8"
 }
 
 # CPU time of process $1 so far, in nanoseconds: all its threads, those that have already ended

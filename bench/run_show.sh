@@ -178,8 +178,8 @@ show_cpu() {
 
 # The least any viewer spends on the pictures the cycle shows on a screen of $1 (WIDTHxHEIGHT):
 # the CPU time of each, decoded by its library's tool at the reduction the show decodes it at
-# (the largest of djpeg's 1/2, 1/4, 1/8 still covering its placement), in percent of one core
-# over the cycle's length.
+# (the smallest of djpeg's scales N/8 still covering its placement), in percent of one core over
+# the cycle's length.
 decode_floor() {
   local total=0 file cx cy ms
   while IFS= read -r file; do

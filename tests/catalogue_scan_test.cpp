@@ -171,14 +171,16 @@ TEST_F(CatalogueScan, InitVelloraGivesFifteenSecondsToAllCountingPasses) {
     Touch("a.jpg");
     Touch("sub/b.jpeg");
     Touch("sub/c.bmp");
+    Touch("sub/deep/d.gif");
     platform::clock::ManualClock clock;
-    // One reading for the start, then one per folder entered: the jpg pass enters both
-    // folders 7 s and 14 s after the start; the jpeg pass comes 21 s after it, too late.
+    // One reading for the start, then one per folder entered by the one counting walk of all
+    // the kinds: the root 7 s and sub 14 s after the start; deep comes 21 s after it, too late.
     clock.onTick = [](platform::clock::ManualClock& c) { c.Advance(7000); };
     platform::clock::InstallManualClock(&clock);
-    UseFolder(dir.path(), 3, 1);
+    UseFolder(dir.path(), 6, 1);
     InitVellora();
-    EXPECT_EQ(Relative(PictureList()), std::vector<std::string>{"a.jpg"});
+    EXPECT_EQ(Relative(PictureList()),
+              (std::vector<std::string>{"a.jpg", "sub/b.jpeg", "sub/c.bmp"}));
 }
 
 TEST_F(CatalogueScan, TrailingSeparatorAndRootJoinTheSameWay) {

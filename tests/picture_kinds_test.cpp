@@ -175,6 +175,34 @@ TEST_F(PictureKinds, EachKindIsShownUpright) {
     }
 }
 
+// JPEGs of every colour model the decoder takes, made by ImageMagick from a PNG: the colour
+// comes out as stored (the CMYK one as Adobe's inverted ink, as Photoshop writes it).
+TEST_F(PictureKinds, JpegOfEachColourModelShowsItsColour) {
+    constexpr vxtest::Colour kColour{200, 60, 30};
+    constexpr vxtest::Colour kGrey{120, 120, 120};
+    const std::string colour = SavePng("colour.png", Solid(64, 48, kColour));
+    const std::string grey = SavePng("grey.png", Solid(64, 48, kGrey));
+    struct Case {
+        const char* name;
+        const std::string& source;
+        const char* command;
+        vxtest::Colour shown;
+    } cases[] = {
+        {"baseline YCbCr", colour, "convert %in -quality 100 %out", kColour},
+        {"progressive", colour, "convert %in -quality 100 -interlace JPEG %out", kColour},
+        {"greyscale", grey, "convert %in -quality 100 -colorspace Gray %out", kGrey},
+        {"CMYK", colour, "convert %in -quality 100 -colorspace CMYK %out", kColour},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int x = 0, y = 0, cx = 0, cy = 0;
+        ASSERT_EQ(Show(Make(c.command, c.source, dir / "model.jpg"), x, y, cx, cy), 1);
+        EXPECT_EQ(vxtest::CompareSolidPlacement(lpPictureSlot[0].lpSurface, 288, 216, 64, 48,
+                                                c.shown, 4, "jpeg-model"),
+                  "");
+    }
+}
+
 // A colour inside sRGB's gamut stored as Display P3 numbers is converted: P3 (200, 100, 50) is
 // sRGB (215, 93, 31). From a PNG's ICC profile, and from an AVIF's nclx description (libheif
 // reads both kinds of HEIF alike).

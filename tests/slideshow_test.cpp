@@ -16,6 +16,7 @@
 #include <regex>
 #include <thread>
 
+#include "display/caption.h"
 #include "display/transition_kinds.h"
 #include "display_fixture.h"
 #include "host/frame_loop.h"
@@ -599,7 +600,7 @@ TEST_F(SlideshowTest, QuietTimeIsWhatIsLeftOfTheHold) {
     }
 }
 
-TEST_F(SlideshowTest, OutsideAHoldEveryTurnHasWorkUnlessNothingIsEverDrawn) {
+TEST_F(SlideshowTest, OutsideHoldsAndTheIdleDarkEveryTurnHasWorkUnlessNothingIsEverDrawn) {
     struct Case {
         const char* name;
         int pictures;
@@ -614,7 +615,7 @@ TEST_F(SlideshowTest, OutsideAHoldEveryTurnHasWorkUnlessNothingIsEverDrawn) {
         {"a picture that does not load", 1, false, 0, 1, 16, 0},
         {"fade under way", 1, true, 2, 5, 16, 0},
         {"effect of no known kind", 1, true, 3, 1, 16, STEP_QUIET_FOREVER},
-        {"idle screen, dark", 0, true, 0, 1, 16, 0},
+        {"idle screen, dark", 0, true, 0, 2, 16, 3000 - 16},
         {"idle screen, fading", 0, true, 0, 5, 1000, 0},
     };
     for (const Case& c : cases) {
@@ -949,6 +950,27 @@ TEST_F(SlideshowTest, TheCrossFadesMiddleTurnBlendsEveryPixelOfBothPictures) {
     EXPECT_TRUE(lpPictureSlot[1].lpSurface->image == incoming) << "the next fade starts from it";
 }
 
+// With the caption on, a fade between two small pictures ends on exactly what a plain change
+// draws: the new picture and its caption once, nothing left of the caption before it and no
+// text grown bolder by being drawn over itself each turn.
+TEST_F(SlideshowTest, AFadeWithItsCaptionEndsOnThePlainChangesFrame) {
+    RestartOnScreen(1920, 1080);
+    SetPictures({{"first.jpg", vxtest::OrientedJpeg(200, 150, kRed, kGreen, 1)},
+                 {"x.jpg", vxtest::OrientedJpeg(160, 120, kBlue, kRed, 1)}});
+    lpVInfo->nPrintFileName = 1;
+    lpVInfo->nEffect = EFFECT_FADE;
+    lpVInfo->nChangeSecond = 0;
+    ASSERT_EQ(TurnsUntilHeld(100), kFadeTurns);
+    Turn();  // leaves the hold
+    ASSERT_EQ(TurnsUntilHeld(100), kFadeTurns);
+    const QImage faded = Back();
+    DDClearBack();
+    DDDrawPicture(hWnd, 0, 0, 0, 0, 0, lpVInfo->nScrnWidth, lpVInfo->nScrnHeight);
+    DrawCaption();
+    const QImage plain = Back();
+    EXPECT_TRUE(faded == plain) << vxtest::SaveFailureImages(faded, plain, "fade-caption");
+}
+
 // The softened background of a portrait photo whose left half is red and right half blue, in
 // the wide frame and in the classic one: the fill beside the photo takes the colour of the
 // photo's side next to it, at most half the photo's brightness; without the option the sides
@@ -1012,5 +1034,23 @@ TEST_F(SlideshowTest, TheSoftenedBackgroundTakesThePicturesColoursDarkened) {
         EXPECT_LE(left[2], pictureBrightness / 2 + 2);
         EXPECT_LE(right[2], pictureBrightness / 2 + 2);
         EXPECT_GT(left[2], 5) << "softened, not black";
+    }
+}
+
+// With the softened background the picture's slot is all picture: a wipe sweeps the whole
+// width of the frame, and a fade covers it all, whatever the picture's own size.
+TEST_F(SlideshowTest, WithTheSoftenedBackgroundAChangeCoversTheWholeFrame) {
+    const EffectCase cases[] = {{"wipe", EFFECT_WIPE, 640}, {"cross-fade", EFFECT_FADE, 64}};
+    for (const EffectCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restart();
+        SetPictures({{"small.jpg", vxtest::OrientedJpeg(160, 120, kRed, kBlue, 1)}});
+        lpVInfo->bBackground = 1;
+        lpVInfo->nEffect = c.effect;
+        lpVInfo->nChangeSecond = 0;
+        ASSERT_EQ(TurnsUntilHeld(700), c.turnsToComplete);
+        const QImage back = DDBack->image.convertToFormat(QImage::Format_RGB32);
+        EXPECT_NE(back.pixel(5, 240) & 0xFFFFFF, 0u) << "the left edge holds the fill";
+        EXPECT_NE(back.pixel(634, 240) & 0xFFFFFF, 0u) << "the right edge holds the fill";
     }
 }

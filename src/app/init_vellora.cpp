@@ -13,7 +13,7 @@ namespace {
 
 using platform::picture::Format;
 
-// The kinds each DISPLAY_FILE_KIND searches, in search order; one full walk per extension.
+// The kinds each DISPLAY_FILE_KIND searches, in search order.
 constexpr Format kKindFormats[][4] = {
     {Format::kBmp},                               // 0 BMP(DIB)
     {Format::kJpeg},                              // 1 JPG
@@ -73,9 +73,8 @@ int BuildPictureList(FolderListings* lpListings) {
 }
 
 void InitVellora() {
-    FolderListings listings;
     // A scan cut short by the closing window leaves the list as collected, unordered.
-    if (BuildPictureList(&listings)) {
+    if (BuildPictureList()) {
         ApplyPictureOrder();
     } else if (!IsSearchEnded()) {
         ReportNoPictures(SearchedExtensions(GetVInfo()).data());

@@ -11,12 +11,9 @@ namespace {
 // Adds the matches of every extension into nCount; 0 when the search is ending.
 int CountFiles(const FileSearch& search, int& nCount, FolderListings* lpListings) {
     uint32_t dwStartTick = platform::clock::Tick();
-    for (const char* const* lpExt = search.lpExtensions; *lpExt != nullptr; ++lpExt) {
-        GetSearchFileNum(search.lpszFolder, *lpExt, nCount, search.bLowerFolder, search.nMax,
-                         dwStartTick, search.dwLimitMs, lpListings);
-        if (IsSearchEnded()) return 0;
-    }
-    return 1;
+    CountSearchFiles(search.lpszFolder, search.lpExtensions, nCount, search.bLowerFolder,
+                     search.nMax, dwStartTick, search.dwLimitMs, lpListings);
+    return IsSearchEnded() ? 0 : 1;
 }
 
 // The list's array: the small preview's fixed storage, or an allocation of nCount entries.
@@ -59,12 +56,9 @@ int SearchFileList(const FileSearch& search, char**& lpList, int& nCount,
 
     const int nCounted = nCount;
     nCount = 0;
-    int bEnded = 0;
-    for (const char* const* lpExt = search.lpExtensions; *lpExt != nullptr && !bEnded; ++lpExt) {
-        GetSearchFileName(search.lpszFolder, *lpExt, lpList, nCount, search.bLowerFolder, nCounted,
-                          lpListings);
-        bEnded = IsSearchEnded();
-    }
+    CollectSearchFiles(search.lpszFolder, search.lpExtensions, lpList, nCount, search.bLowerFolder,
+                       nCounted, lpListings);
+    const int bEnded = IsSearchEnded();
     // Files removed between the two passes can leave nothing.
     DropEmptyList(lpList, nCount);
     return !bEnded && nCount > 0 ? 1 : 0;

@@ -1,6 +1,6 @@
-// The two-pass search that makes the picture list and the music list: a counting pass per
-// extension fixes the list's size, the list is allocated (the small preview's fixed storage
-// instead), then a collecting pass per extension stores the paths.
+// The two-pass search that makes the picture list and the music list: a counting pass over all
+// extensions fixes the list's size, the list is allocated (the small preview's fixed storage
+// instead), then a collecting pass stores the paths, the matches of each extension in turn.
 #pragma once
 
 #include <cstdint>

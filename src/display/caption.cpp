@@ -31,6 +31,16 @@ void TextWithShadow(gdi::DeviceContext* hDC, int x, int y, const char* lpszText,
     gdi::TextOut(hDC, x, y, lpszText, -1);
 }
 
+// The bold Mincho face of the message lines, cell height nHeight.
+gdi::Object* CreateMessageFont(int nHeight) {
+    gdi::LogFont lf{};
+    std::strncpy(lf.lfFaceName, kMessageFace, gdi::LF_FACESIZE - 1);
+    lf.lfHeight = nHeight;
+    lf.lfWeight = 700;
+    lf.lfCharSet = 128;
+    return gdi::CreateFontIndirect(lf);
+}
+
 const char* CurrentPicturePath(const VINFO* lpVInfo) {
     int nPos = lpVInfo->nPicturePos;
     if (lpVInfo->lpPictureList == nullptr || nPos < 0 || nPos >= lpVInfo->nPictureCount)
@@ -70,16 +80,25 @@ void DrawCaption() {
     dd::ReleaseDC(DDBack, hDC);
 }
 
+platform::Rect MessageTextRect(const char* lpszText, int nHeight, int x, int y) {
+    platform::Rect rc{x, y, x, y};
+    gdi::DeviceContext* hDC = dd::GetDC(DDBack);
+    if (hDC == nullptr) return rc;
+    gdi::Object* hFont = CreateMessageFont(nHeight);
+    gdi::Object* hOldFont = gdi::SelectObject(hDC, hFont);
+    gdi::Size size;
+    if (gdi::GetTextExtentPoint32(hDC, lpszText, -1, &size)) rc = {x, y, x + size.cx, y + size.cy};
+    if (hOldFont != nullptr) gdi::SelectObject(hDC, hOldFont);
+    gdi::DeleteObject(hFont);
+    dd::ReleaseDC(DDBack, hDC);
+    return rc;
+}
+
 void DrawMessageText(const char* lpszText, int nHeight, int x, int y, int nRed, int nGreen,
                      int nBlue) {
     gdi::DeviceContext* hDC = dd::GetDC(DDBack);
     if (hDC == nullptr) return;
-    gdi::LogFont lf{};
-    std::strncpy(lf.lfFaceName, kMessageFace, gdi::LF_FACESIZE - 1);
-    lf.lfHeight = nHeight;
-    lf.lfWeight = 700;
-    lf.lfCharSet = 128;
-    gdi::Object* hFont = gdi::CreateFontIndirect(lf);
+    gdi::Object* hFont = CreateMessageFont(nHeight);
     gdi::Object* hOldFont = gdi::SelectObject(hDC, hFont);
     gdi::SetBkMode(hDC, gdi::TRANSPARENT);
     gdi::SetTextColor(hDC, gdi::Rgb(static_cast<uint8_t>(nRed), static_cast<uint8_t>(nGreen),

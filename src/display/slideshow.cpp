@@ -33,6 +33,9 @@ struct StepState {
     uint32_t dwIdleTick = 0;
     int nColor = 0;
     int bIncFlag = 1;
+    // Where the two lines lie, padded; measured on the first turn that draws them.
+    platform::Rect rcIdleLines[2]{};
+    bool bIdleMeasured = false;
     // The hold of a finished picture.
     bool bWaiting = false;
     uint32_t dwShowTick = 0;
@@ -51,6 +54,19 @@ Transition& Change() {
     return *s.change;
 }
 
+// The idle lines' rectangles, a few logical pixels wider than their text extents, for the
+// strokes that reach past them.
+void MeasureIdleLines(int nX, int nHalf) {
+    StepState& s = State();
+    const char* const lpszLines[2] = {kIdleTitle, kIdlePrompt};
+    const int nTops[2] = {nHalf - 15, nHalf + 15};
+    for (int i = 0; i < 2; ++i) {
+        platform::Rect rc = MessageTextRect(lpszLines[i], kIdleTextHeight, nX, nTops[i]);
+        s.rcIdleLines[i] = {rc.left - 4, rc.top - 2, rc.right + 4, rc.bottom + 2};
+    }
+    s.bIdleMeasured = true;
+}
+
 // Black screen for three seconds, then the title and the prompt fading in and out.
 void RunIdleScreen() {
     VINFO* lpVInfo = GetVInfo();
@@ -66,9 +82,9 @@ void RunIdleScreen() {
     int nX = 100 + std::max(0, lpVInfo->nScrnWidth - kClassicWidth) / 2;
     int nHalf = lpVInfo->nScrnHeight / 2;
     // Smoothed text drawn over itself would keep the brighter greys of earlier turns at its
-    // edges, so the lines' band is cleared first.
-    platform::Rect rcBand{0, nHalf - 15, lpVInfo->nScrnWidth, nHalf + 15 + kIdleTextHeight};
-    dd::BltColorFill(DDBack, &rcBand, 0);
+    // edges, so the lines are cleared first.
+    if (!s.bIdleMeasured) MeasureIdleLines(nX, nHalf);
+    for (const platform::Rect& rcLine : s.rcIdleLines) dd::BltColorFill(DDBack, &rcLine, 0);
     DrawMessageText(kIdleTitle, kIdleTextHeight, nX, nHalf - 15, s.nColor, s.nColor, s.nColor);
     DrawMessageText(kIdlePrompt, kIdleTextHeight, nX, nHalf + 15, s.nColor, s.nColor, s.nColor);
     StepIdleColor(s.nColor, s.bIncFlag);
@@ -149,7 +165,12 @@ int ScreenSaverFrameChanged(HWND hWnd) {
 
 uint32_t ScreenSaverQuietTime() {
     const StepState& s = State();
-    if (GetVInfo()->nPictureCount <= 0 || s.bFirstStep == 1) return 0;
+    if (s.bFirstStep == 1) return 0;
+    if (GetVInfo()->nPictureCount <= 0) {
+        // The idle screen's dark seconds draw nothing.
+        uint32_t dwDark = platform::clock::Tick() - s.dwIdleTick;
+        return dwDark < kIdleDarkMs ? kIdleDarkMs - dwDark : 0;
+    }
     // The hold's test solved for the tick at which it first fails.
     if (s.bWaiting) return static_cast<uint32_t>(std::clamp<int64_t>(HoldLeft(), 0, INT32_MAX));
     return Change().QuietTime();

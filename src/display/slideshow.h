@@ -18,9 +18,9 @@ int ScreenSaverStep(HWND hWnd);
 int ScreenSaverFrameChanged(HWND hWnd);
 
 // Milliseconds from now during which every turn of the step would only look at the clock: what
-// is left of the hold, STEP_QUIET_FOREVER for an effect that is none of the three (nothing is
-// ever drawn), 0 when the next turn has work (the first turn, a change, the idle screen, the
-// turn that ends the hold).
+// is left of the hold or of the idle screen's dark seconds, STEP_QUIET_FOREVER for an effect that
+// is none of the three (nothing is ever drawn), 0 when the next turn has work (the first turn, a
+// change, the idle screen's fade, the turn that ends the hold).
 uint32_t ScreenSaverQuietTime();
 
 // Where the show of pictures stands.

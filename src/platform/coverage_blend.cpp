@@ -32,13 +32,26 @@ inline uint32_t Scaled(uint32_t pixel, uint32_t a) {
     return alphaGreen | redBlue;
 }
 
-inline void BlendPixel(QRgb& pixel, uint32_t a, const Shades& shades) {
+// The colour at each coverage laid on opaque black: text on a cleared background (the idle
+// screen's lines) is then one look-up a pixel.
+Shades OnBlackOf(const Shades& shades) {
+    Shades onBlack{};
+    for (uint32_t a = 0; a < 256; ++a) onBlack[a] = shades[a] + Scaled(0xFF000000u, 255 - a);
+    return onBlack;
+}
+
+inline void BlendPixel(QRgb& pixel, uint32_t a, const Shades& shades, const Shades& onBlack) {
     if (a == 0) return;
+    if (pixel == 0xFF000000u) {
+        pixel = onBlack[a];
+        return;
+    }
     pixel = a == 255 ? shades[255] : shades[a] + Scaled(pixel, 255 - a);
 }
 
 // One row: the uncovered and fully covered runs of a large text go eight pixels at a time.
-void BlendRow(QRgb* pixels, const uchar* coverage, int width, const Shades& shades) {
+void BlendRow(QRgb* pixels, const uchar* coverage, int width, const Shades& shades,
+              const Shades& onBlack) {
     int x = 0;
     for (; x + 8 <= width; x += 8) {
         uint64_t eight;
@@ -48,9 +61,9 @@ void BlendRow(QRgb* pixels, const uchar* coverage, int width, const Shades& shad
             std::fill_n(pixels + x, 8, shades[255]);
             continue;
         }
-        for (int i = x; i < x + 8; ++i) BlendPixel(pixels[i], coverage[i], shades);
+        for (int i = x; i < x + 8; ++i) BlendPixel(pixels[i], coverage[i], shades, onBlack);
     }
-    for (; x < width; ++x) BlendPixel(pixels[x], coverage[x], shades);
+    for (; x < width; ++x) BlendPixel(pixels[x], coverage[x], shades, onBlack);
 }
 
 // Images of other formats: the mask coloured a strip at a time and laid by the painter.
@@ -83,10 +96,11 @@ void BlendCoverage(QImage& image, QPainter& painter, const QImage& coverage, con
         BlendThroughPainter(painter, coverage, part, at, shades);
         return;
     }
+    const Shades onBlack = OnBlackOf(shades);
     for (int row = 0; row < part.height(); ++row) {
         auto* pixels = reinterpret_cast<QRgb*>(image.scanLine(at.y() + row));
         BlendRow(pixels + at.x(), coverage.constScanLine(part.top() + row) + part.left(),
-                 part.width(), shades);
+                 part.width(), shades, onBlack);
     }
 }
 

@@ -244,6 +244,8 @@ void Release(Surface* surface) {
         // A copy remembered from this surface must not match a later one at the same address.
         for (Surface* other : list) {
             if (other->lastCopy.source == surface) other->lastCopy = CopyMemo{};
+            if (other->lastBlend.under == surface || other->lastBlend.over == surface)
+                other->lastBlend = BlendMemo{};
         }
     }
     Surface* attached = surface->attached;

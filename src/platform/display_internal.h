@@ -36,6 +36,17 @@ struct CopyMemo {
     uint64_t destStamp = 0;
 };
 
+// The last blend made onto a surface, with the content stamps of all three right after it: a
+// blend of the same sources, unchanged since, also blends again what was drawn on the surface
+// in between.
+struct BlendMemo {
+    const Surface* under = nullptr;
+    const Surface* over = nullptr;
+    uint64_t underStamp = 0;
+    uint64_t overStamp = 0;
+    uint64_t destStamp = 0;
+};
+
 struct Surface {
     enum class Kind {
         FlippingPrimary,
@@ -56,6 +67,7 @@ struct Surface {
     Surface* attached = nullptr;  // the back buffer of a flipping primary
     Clipper* clipper = nullptr;
     CopyMemo lastCopy;
+    BlendMemo lastBlend;
     // The window this surface was last presented to, and its content stamp then.
     Window* presentedTo = nullptr;
     uint64_t presentedStamp = 0;

@@ -62,10 +62,6 @@ struct Picture {
 
 namespace {
 
-bool IsJpeg(const Picture* picture) {
-    return picture->row != nullptr && picture->row->format == Format::kJpeg;
-}
-
 // Whether the decoded pixels depend on the size asked for (a reduced decode, or a picture
 // decoded whole and reduced at once); the others are decoded once, whatever the size.
 bool DecodedForSize(const Picture* picture) {
@@ -119,18 +115,6 @@ bool BmpComplete(const Head& bytes, off_t fileSize) {
     long long rowBytes = BmpRowBytes(width, bits);
     // Compared by division: a header's size can claim more bytes than 64 bits hold.
     return rowBytes <= (static_cast<long long>(fileSize) - offset) / height;
-}
-
-// The largest JPEG reduction (1/2, 1/4, 1/8) that still yields at least the wanted size;
-// 1 when none does.
-int JpegReduction(const QSize& stored, const QSize& wanted) {
-    for (int denominator : {8, 4, 2}) {
-        if (stored.width() / denominator >= wanted.width() &&
-            stored.height() / denominator >= wanted.height()) {
-            return denominator;
-        }
-    }
-    return 1;
 }
 
 }  // namespace
@@ -210,7 +194,7 @@ bool ReadQtHeader(Picture* picture, const Head& head) {
     if (ok && (!picture->stored.isValid() || picture->stored.isEmpty())) {
         // Some headers (a bitmap stored top-down) do not tell the size before decoding; such a
         // picture is decoded whole now, under the same memory limit.
-        ok = !IsJpeg(picture) && Decode(picture, 0, 0);
+        ok = Decode(picture, 0, 0);
         picture->stored = picture->decoded.size();
     }
     picture->turned = (reader.transformation() & QImageIOHandler::TransformationRotate90) != 0;
@@ -248,23 +232,22 @@ bool ReadHeader(Picture* picture, std::string& why) {
         why = std::string(ShownFormatNames()) + " の画像ではありません";
         return false;
     }
-    return picture->row->decoder == Decoder::kQt ? ReadQtHeader(picture, head)
-                                                 : ReadBytesHeader(picture, why);
+    switch (picture->row->decoder) {
+        case Decoder::kQt:
+            return ReadQtHeader(picture, head);
+        case Decoder::kJpeg:
+            return StructureWhole(picture, head) && ProbeJpeg(picture->file.fd, picture->stored);
+        default:
+            return ReadBytesHeader(picture, why);
+    }
 }
 
-// Qt's decode of the file at `wanted` (a JPEG far larger is decoded at a reduced size).
-bool DecodeByQt(Picture* picture, const QSize& wanted, QImage& image) {
-    QSize size = picture->stored;
+// Qt's decode of the whole file.
+bool DecodeByQt(Picture* picture, QImage& image) {
+    const QSize size = picture->stored;
     QFile device;
     if (!OpenDevice(picture->file, device)) return false;
     QImageReader reader(&device, picture->row->qtFormat);
-    if (IsJpeg(picture)) {
-        int denominator = JpegReduction(size, wanted);
-        if (denominator > 1) {
-            size = QSize(size.width() / denominator, size.height() / denominator);
-            reader.setScaledSize(size);
-        }
-    }
     if (static_cast<long long>(size.width()) * size.height() * 4 > kMaxDecodedBytes) return false;
     reader.setAllocationLimit(static_cast<int>(kMaxDecodedBytes / (1024 * 1024)) + 1);
     reader.setAutoTransform(true);
@@ -289,21 +272,28 @@ bool DecodeFromBytes(Picture* picture, const QSize& wanted, QImage& image) {
 bool DecodeByKind(Picture* picture, const QSize& wanted, QImage& image) {
     if (picture->ownBmp)
         return DecodeOwnBmp(picture->file.fd, picture->file.size, kMaxDecodedBytes, image);
-    if (picture->row->decoder == Decoder::kQt) return DecodeByQt(picture, wanted, image);
-    return DecodeFromBytes(picture, wanted, image);
+    switch (picture->row->decoder) {
+        case Decoder::kQt:
+            return DecodeByQt(picture, image);
+        case Decoder::kJpeg:
+            return DecodeJpeg(picture->file.fd, wanted, kMaxDecodedBytes, image);
+        default:
+            return DecodeFromBytes(picture, wanted, image);
+    }
 }
 
 }  // namespace
 
 namespace {
 
-// Qt's readers turn JPEG and TIFF by their orientation tags, and libheif turns HEIF by its own
-// properties (an EXIF orientation inside a HEIF is not applied again); PNG (its eXIf chunk) and
-// WebP (its EXIF chunk) are turned here.
+// Qt's reader turns TIFF by its orientation tag, and libheif turns HEIF by its own properties
+// (an EXIF orientation inside a HEIF is not applied again); JPEG, PNG (its eXIf chunk) and WebP
+// (its EXIF chunk) are turned here.
 void TakeExifOrientation(Picture* picture) {
     const Format format = picture->row->format;
     const int orientation = picture->metadata.orientation;
-    if ((format != Format::kPng && format != Format::kWebp) || orientation < 2 || orientation > 8)
+    if ((format != Format::kJpeg && format != Format::kPng && format != Format::kWebp) ||
+        orientation < 2 || orientation > 8)
         return;
     picture->turnByExif = orientation;
     picture->turned = orientation >= 5;

@@ -9,6 +9,13 @@
 
 namespace platform::picture {
 
+// JPEG through libjpeg-turbo, from the file open on fd. Probe reads the stored size; Decode
+// gives the picture at the smallest of the scales N/8 that still covers `wanted`, its ICC profile
+// with it. False for a broken file, colours other than grey, YCbCr, RGB and CMYK, or pixels
+// (or a progressive picture's coefficients) that would take more than maxBytes.
+bool ProbeJpeg(int fd, QSize& stored);
+bool DecodeJpeg(int fd, const QSize& wanted, long long maxBytes, QImage& out);
+
 // WebP through libwebp. Probe reads the stored size; Decode gives the first frame of an
 // animation, and a still picture larger than `wanted` straight at that size. The ICC profile
 // of the file's ICCP chunk goes with the image. False for a broken or cut-off file, or one

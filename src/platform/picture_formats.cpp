@@ -62,7 +62,7 @@ bool IsHeif(const unsigned char* head, size_t n) {
 // The search passes of the more kinds follow this order: PNG, WebP, TIFF, HEIC/HEIF, AVIF.
 constexpr FormatRow kRows[] = {
     {Format::kBmp, "BMP", {"bmp", "dib"}, IsBmp, Decoder::kQt, "bmp", false, false},
-    {Format::kJpeg, "JPEG", {"jpg", "jpeg"}, IsJpeg, Decoder::kQt, "jpeg", true, false},
+    {Format::kJpeg, "JPEG", {"jpg", "jpeg"}, IsJpeg, Decoder::kJpeg, "", true, false},
     {Format::kGif, "GIF", {"gif"}, IsGif, Decoder::kQt, "gif", false, false},
     {Format::kPng, "PNG", {"png"}, IsPng, Decoder::kQt, "png", false, true},
     {Format::kWebp, "WebP", {"webp"}, IsWebp, Decoder::kWebp, "", true, true},

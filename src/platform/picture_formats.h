@@ -9,7 +9,8 @@
 namespace platform::picture {
 
 enum class Decoder {
-    kQt,    // Qt's readers (BMP, JPEG, GIF, PNG; TIFF through Qt's image-format plugins)
+    kQt,    // Qt's readers (BMP, GIF, PNG; TIFF through Qt's image-format plugins)
+    kJpeg,  // libjpeg-turbo, straight at a reduced size
     kWebp,  // libwebp, straight at a reduced size
     kHeif,  // libheif, which applies the file's own rotation and mirroring
 };

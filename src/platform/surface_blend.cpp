@@ -2,6 +2,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 
 #include "platform/device_pixels.h"
 #include "platform/display.h"
@@ -13,8 +14,8 @@ namespace {
 using Bytes16 = uint8_t __attribute__((vector_size(16)));
 using Wide16 = uint16_t __attribute__((vector_size(32)));
 
-// One row of 32-bit pixels, sixteen bytes at a time: the compiler keeps the arithmetic in
-// 16-bit lanes, so a whole 4K frame takes a few milliseconds.
+// One row of 32-bit pixels, sixteen bytes at a time, the arithmetic in 16-bit lanes: the pass
+// is bound by memory, not by the processor.
 void BlendRow(uint8_t* to, const uint8_t* under, const uint8_t* over, size_t bytes,
               uint16_t weight) {
     const auto keep = static_cast<uint16_t>(256 - weight);
@@ -51,6 +52,33 @@ void BlendByPainter(QImage& to, const QImage& under, const QImage& over, const Q
     painter.drawImage(area.topLeft(), over, area);
 }
 
+// The area of the destination to blend: the rectangle, and when the same sources were blended
+// onto it last and have not changed since, what was drawn on it after that blend (text over the
+// frame, which the blend must cover again). All of the destination when that cannot be told.
+QRegion BlendArea(Surface* dest, Surface* under, Surface* over, const QRect& area) {
+    const BlendMemo& memo = dest->lastBlend;
+    if (memo.under != under || memo.over != over) return QRegion(area);
+    std::optional<QRegion> underChanges = under->damage.Since(memo.underStamp);
+    std::optional<QRegion> overChanges = over->damage.Since(memo.overStamp);
+    std::optional<QRegion> destChanges = dest->damage.Since(memo.destStamp);
+    if (!underChanges || !overChanges || !destChanges) return QRegion(dest->image.rect());
+    if (!underChanges->isEmpty() || !overChanges->isEmpty()) return QRegion(area);
+    return (QRegion(area) + *destChanges) & dest->image.rect();
+}
+
+void BlendRect(QImage& to, const QImage& under, const QImage& over, const QRect& area, int weight) {
+    if (to.depth() != 32) {
+        BlendByPainter(to, under, over, area, weight);
+        return;
+    }
+    const size_t offset = static_cast<size_t>(area.left()) * 4;
+    const size_t bytes = static_cast<size_t>(area.width()) * 4;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        BlendRow(to.scanLine(y) + offset, under.constScanLine(y) + offset,
+                 over.constScanLine(y) + offset, bytes, static_cast<uint16_t>(weight));
+    }
+}
+
 }  // namespace
 
 int32_t BltBlend(Surface* dest, const Rect& rect, Surface* under, Surface* over, int weight) {
@@ -59,18 +87,13 @@ int32_t BltBlend(Surface* dest, const Rect& rect, Surface* under, Surface* over,
         return DDERR_INVALIDPARAMS;
     if (dest->lost || under->lost || over->lost) return DDERR_SURFACELOST;
     const QRect area = ToQRect(DevicePixels(dest->ratio, rect)) & dest->image.rect();
-    if (area.isEmpty()) return DD_OK;
-    if (dest->image.depth() != 32) {
-        BlendByPainter(dest->image, under->image, over->image, area, weight);
-    } else {
-        const size_t offset = static_cast<size_t>(area.left()) * 4;
-        const size_t bytes = static_cast<size_t>(area.width()) * 4;
-        for (int y = area.top(); y <= area.bottom(); ++y) {
-            BlendRow(dest->image.scanLine(y) + offset, under->image.constScanLine(y) + offset,
-                     over->image.constScanLine(y) + offset, bytes, static_cast<uint16_t>(weight));
-        }
+    const QRegion region = BlendArea(dest, under, over, area);
+    for (const QRect& part : region) {
+        BlendRect(dest->image, under->image, over->image, part, weight);
+        Changed(dest, part);
     }
-    Changed(dest, area);
+    dest->lastBlend =
+        BlendMemo{under, over, under->damage.Now(), over->damage.Now(), dest->damage.Now()};
     return DD_OK;
 }
 

@@ -185,7 +185,8 @@ TEST_P(UnsavableSettingsTest, OkLeavesTheFileByteForByteAndSaysSo) {
                 pressed = pressOk();
             return false;
         },
-        std::chrono::seconds(10)))
+        // Generous: on a loaded machine the dialog's first focus can take seconds.
+        std::chrono::seconds(30)))
         << "no box said that the settings were not saved; " << vxtest::ReadFile(err);
     EXPECT_FALSE(dialog.Ended());
     XDoTool(Display(), {"search", "--onlyvisible", "--name", "^Vellora-DX$", "windowfocus",

@@ -130,7 +130,9 @@ int32_t Blt(Surface* dest, const Rect* destRect, Surface* source, const Rect* so
 int32_t BltFast(Surface* dest, int x, int y, Surface* source, const Rect& sourceRect);
 // Blends two surfaces of the destination's size and format into it over the rectangle (clipped
 // to the surfaces): each channel becomes under * (256 - weight) / 256 + over * weight / 256,
-// rounded, for a weight of 0 (all `under`) to 256 (all `over`).
+// rounded, for a weight of 0 (all `under`) to 256 (all `over`). A blend of the same two sources,
+// neither changed since the last blend onto this destination, also blends again whatever was
+// drawn on the destination after that one (a caption over the frame).
 int32_t BltBlend(Surface* dest, const Rect& rect, Surface* under, Surface* over, int weight);
 // Gives a lost surface its memory back (its content is then undefined: black here).
 int32_t Restore(Surface* surface);
