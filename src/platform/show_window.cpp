@@ -77,7 +77,7 @@ bool ShowWindow::Hold(const QImage& back, const QRegion& changed, KeptFrame::Cha
     const qreal ratio = devicePixelRatio() > 0 ? devicePixelRatio() : 1.0;
     QPoint origin;
     if (ratio != 1.0 || !display::PixelForPixel(size(), back.size(), origin)) return false;
-    if (store_.size() != size()) ResizeStore();
+    ResizeStore();
     const QRect area(QPoint(0, 0), size());
     const bool held = kept_->Holds(this, back) && !changed.isEmpty();
     const QRegion painted = held ? changed.translated(origin) & area : QRegion(area);
@@ -102,6 +102,7 @@ bool ShowWindow::Hold(const QImage& back, const QRegion& changed, KeptFrame::Cha
 
 // A new size of the backing store loses its pixels: a frame they keep is copied out first.
 void ShowWindow::ResizeStore() {
+    if (store_.size() == size()) return;
     kept_->Release(this);
     store_.resize(size());
 }
@@ -122,7 +123,7 @@ void ShowWindow::Render(const QRegion& changed) {
     // the whole window is drawn.
     QRegion frameChanged = ratio == 1.0 ? changed : QRegion();
     QRect area(QPoint(0, 0), size());
-    if (store_.size() != size()) ResizeStore();
+    ResizeStore();
     const QImage& frame = kept_->Image();
     // Drawing on the backing store's device pixels, so the frame's pixels stay sharp.
     QSize pixels(qCeil(size().width() * ratio), qCeil(size().height() * ratio));
