@@ -264,7 +264,6 @@ int32_t DDClearBack() {
 }
 
 int DDCreatePictureSlots(HWND hWnd, int nCount) {
-    VINFO* lpVInfo = GetVInfo();
     if (nCount <= 0) return 0;
     lpPictureSlot =
         static_cast<PictureSlot*>(std::calloc(static_cast<size_t>(nCount), sizeof(PictureSlot)));
@@ -279,10 +278,9 @@ int DDCreatePictureSlots(HWND hWnd, int nCount) {
             DDReleasePictureSlots();
             return 0;
         }
+        // A new surface reads black: a slot that no change draws on (slot 1 under the plain
+        // change) takes no memory.
         lpPictureSlot[i].lpSurface = lpSurface;
-        gdi::DeviceContext* hDC = dd::GetDC(lpSurface);
-        BlankSlot(hDC, lpVInfo->nScrnWidth, lpVInfo->nScrnHeight);
-        dd::ReleaseDC(lpSurface, hDC);
     }
     return 1;
 }

@@ -59,13 +59,6 @@ QRegion Touched(const Placement& place, const QSize& area, const QSize& frame,
     return touched;
 }
 
-// Opaque 32-bit pixels have the same bits with or without their alpha channel.
-bool SameBits(QImage::Format into, QImage::Format from) {
-    if (into == from) return true;
-    return from == QImage::Format_RGB32 &&
-           (into == QImage::Format_ARGB32_Premultiplied || into == QImage::Format_ARGB32);
-}
-
 void FillBars(QPainter& painter, const QSize& area, const QRect& into) {
     QRegion bars = QRegion(QRect(QPoint(0, 0), area)) - QRegion(into);
     for (const QRect& bar : bars) painter.fillRect(bar, Qt::black);
@@ -102,6 +95,18 @@ void DrawScaled(QPainter& painter, const QImage& frame, const QRect& into, const
 }
 
 }  // namespace
+
+bool SameBits(QImage::Format into, QImage::Format from) {
+    if (into == from) return true;
+    return from == QImage::Format_RGB32 &&
+           (into == QImage::Format_ARGB32_Premultiplied || into == QImage::Format_ARGB32);
+}
+
+bool PixelForPixel(const QSize& area, const QSize& frame, QPoint& origin) {
+    Placement place = PlaceFrame(area, frame);
+    origin = place.into.topLeft();
+    return place.pixelForPixel;
+}
 
 QRegion ComposedArea(const QSize& area, const QSize& frame, const QRegion& changed) {
     if (frame.isEmpty() || changed.isEmpty()) return QRegion(QRect(QPoint(0, 0), area));

@@ -56,7 +56,9 @@ Surface* NewSurface(Device* device, Surface::Kind kind, int width, int height,
             delete surface;
             return nullptr;
         }
-        surface->image = NewPixels(pixels.size(), format);
+        // Zero bits read black in every format the show draws in (32-bit pixels are opaque
+        // whatever their fourth byte), and pages nothing draws on take no memory.
+        surface->image = NewUnfilledPixels(pixels.size(), format);
         if (surface->image.isNull()) {
             delete surface;
             return nullptr;

@@ -82,6 +82,11 @@ constexpr QImage::Format kModeFormat = QImage::Format_RGB16;
 // drawn when it is not empty; returns the area's pixels drawn.
 QRegion ComposeFrame(QPainter& painter, const QSize& area, const QImage& frame,
                      const QRegion& changed = QRegion());
+// Whether ComposeFrame draws a frame of the size pixel for pixel on the area, and where its top
+// left lands.
+bool PixelForPixel(const QSize& area, const QSize& frame, QPoint& origin);
+// Opaque 32-bit pixels have the same bits with or without their alpha channel.
+bool SameBits(QImage::Format into, QImage::Format from);
 // The area's pixels that ComposeFrame draws for `changed` of a frame of the size.
 QRegion ComposedArea(const QSize& area, const QSize& frame, const QRegion& changed);
 

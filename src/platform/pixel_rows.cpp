@@ -2,8 +2,9 @@
 
 #include <sys/mman.h>
 
-#include <cstdlib>
+#include <cstdint>
 #include <cstring>
+#include <new>
 
 namespace platform::display {
 namespace {
@@ -36,33 +37,57 @@ void FetchAhead(const Rows& rows, int row, int count) {
 
 constexpr size_t kLargePage = 2 * 1024 * 1024;
 
-void FreePixels(void* pixels) {
-    std::free(pixels);
+// Pixels mapped apart from the heap, so that they are zero and untouched until written.
+struct Mapping {
+    void* pixels;
+    size_t bytes;
+};
+
+void Unmap(void* info) {
+    auto* mapping = static_cast<Mapping*>(info);
+    munmap(mapping->pixels, mapping->bytes);
+    delete mapping;
+}
+
+QImage MappedPixels(const QSize& size, QImage::Format format, qsizetype bytesPerLine) {
+    const size_t bytes = static_cast<size_t>(bytesPerLine) * size.height();
+    // Over-mapped by a large page so that the pixels can start on one.
+    const size_t mapped = (bytes + kLargePage - 1) / kLargePage * kLargePage + kLargePage;
+    void* area = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (area == MAP_FAILED) return QImage();
+    auto address = reinterpret_cast<uintptr_t>(area);
+    const size_t lead = (kLargePage - address % kLargePage) % kLargePage;
+    if (lead > 0) munmap(area, lead);
+    const size_t kept = mapped - lead;
+    void* pixels = static_cast<char*>(area) + lead;
+    madvise(pixels, kept, MADV_HUGEPAGE);  // a hint: without large pages all still works
+    auto* mapping = new (std::nothrow) Mapping{pixels, kept};
+    if (mapping == nullptr) {
+        munmap(pixels, kept);
+        return QImage();
+    }
+    QImage image(static_cast<uchar*>(pixels), size.width(), size.height(), bytesPerLine, format,
+                 Unmap, mapping);
+    if (image.isNull()) Unmap(mapping);
+    return image;
 }
 
 }  // namespace
 
-QImage NewPixels(const QSize& size, QImage::Format format) {
+QImage NewUnfilledPixels(const QSize& size, QImage::Format format) {
     if (size.isEmpty()) return QImage();
     const int depth = QImage::toPixelFormat(format).bitsPerPixel();
     const qsizetype bytesPerLine = ((static_cast<qsizetype>(size.width()) * depth + 31) / 32) * 4;
-    const size_t bytes = static_cast<size_t>(bytesPerLine) * size.height();
-    if (bytes < kLargePage) {
-        QImage image(size, format);
-        if (!image.isNull()) image.fill(Qt::black);
-        return image;
-    }
-    size_t rounded = (bytes + kLargePage - 1) / kLargePage * kLargePage;
-    void* pixels = std::aligned_alloc(kLargePage, rounded);
-    if (pixels == nullptr) return QImage();
-    madvise(pixels, rounded, MADV_HUGEPAGE);  // a hint: without large pages all still works
-    QImage image(static_cast<uchar*>(pixels), size.width(), size.height(), bytesPerLine, format,
-                 FreePixels, pixels);
-    if (image.isNull()) {
-        std::free(pixels);
-        return image;
-    }
-    image.fill(Qt::black);
+    if (static_cast<size_t>(bytesPerLine) * size.height() >= kLargePage)
+        return MappedPixels(size, format, bytesPerLine);
+    QImage image(size, format);
+    if (!image.isNull()) image.fill(0);
+    return image;
+}
+
+QImage NewPixels(const QSize& size, QImage::Format format) {
+    QImage image = NewUnfilledPixels(size, format);
+    if (!image.isNull()) image.fill(Qt::black);
     return image;
 }
 

@@ -14,6 +14,8 @@ namespace platform::display {
 // walks one page per row, and large pages spare most of the address translation misses. A null
 // image when memory runs out.
 QImage NewPixels(const QSize& size, QImage::Format format);
+// The same left unfilled: its bytes are zero, and pages of it nothing writes to take no memory.
+QImage NewUnfilledPixels(const QSize& size, QImage::Format format);
 
 // Copies `rect` of `to` from `from` at `rect` minus `offset`; both images have the same format
 // and the rectangles lie inside them.

@@ -23,7 +23,7 @@ void ShowMirror(ShowWindow* mirror) {
 }  // namespace
 
 MonitorWindows::MonitorWindows(platform::Window* record, ShowWindow* own, QScreen* screen,
-                               QString title, const QImage* frame)
+                               QString title, KeptFrame* frame)
     : record_(record), own_(own), ownScreen_(screen), title_(std::move(title)), frame_(frame) {
     Place(own_, screen);
     for (QScreen* other : QGuiApplication::screens()) {
@@ -39,9 +39,10 @@ MonitorWindows::MonitorWindows(platform::Window* record, ShowWindow* own, QScree
     QObject::connect(qApp, &QGuiApplication::screenRemoved, own_, follow);
 }
 
-void MonitorWindows::Present(const QRegion& changed) {
-    own_->Present(changed);
-    for (const Mirror& mirror : mirrors_) mirror.window->Present(changed);
+void MonitorWindows::Present(const QImage& back, const QRegion& changed) {
+    KeptFrame::Change change = own_->Take(back, changed);
+    if (!change.whole && change.pixels.isEmpty()) return;
+    for (const Mirror& mirror : mirrors_) mirror.window->Present(change.pixels);
 }
 
 void MonitorWindows::Show() {

@@ -22,15 +22,16 @@ public:
     // Starts with `own`, placed on `screen`, and a mirror on every other monitor; all of them
     // show `frame`, which the record keeps.
     MonitorWindows(platform::Window* record, ShowWindow* own, QScreen* screen, QString title,
-                   const QImage* frame);
+                   KeptFrame* frame);
     // Deletes the mirrors (the own window is its record's to delete); monitors are no longer
     // followed once the own window is gone.
     ~MonitorWindows();
     MonitorWindows(const MonitorWindows&) = delete;
     MonitorWindows& operator=(const MonitorWindows&) = delete;
 
-    // Shows the pixels of `changed` of the frame (all of them when empty) on every monitor.
-    void Present(const QRegion& changed);
+    // Takes the back surface's pixels of `changed` (all of them when empty) into the frame and
+    // shows what changed on every monitor.
+    void Present(const QImage& back, const QRegion& changed);
     void Show();
     void Hide();
 
@@ -49,7 +50,7 @@ private:
     ShowWindow* own_;
     QPointer<QScreen> ownScreen_;
     QString title_;
-    const QImage* frame_;
+    KeptFrame* frame_;
     std::vector<Mirror> mirrors_;
     bool shown_ = false;  // whether a window made for a joining monitor is shown at once
 };

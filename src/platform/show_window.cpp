@@ -49,8 +49,8 @@ void InstallCursorHook() {
 
 }  // namespace
 
-ShowWindow::ShowWindow(platform::Window* record, const QImage* frame, QWindow* parent)
-    : QWindow(parent), record_(record), frame_(frame), store_(this) {
+ShowWindow::ShowWindow(platform::Window* record, KeptFrame* kept, QWindow* parent)
+    : QWindow(parent), record_(record), kept_(kept), store_(this) {
     setSurfaceType(QSurface::RasterSurface);
     LiveWindows().push_back(this);
     // A window made while the cursor is hidden (a joining monitor's) hides it as well.
@@ -58,7 +58,53 @@ ShowWindow::ShowWindow(platform::Window* record, const QImage* frame, QWindow* p
 }
 
 ShowWindow::~ShowWindow() {
+    kept_->Forget(this);
     std::erase(LiveWindows(), this);
+}
+
+KeptFrame::Change ShowWindow::Take(const QImage& back, const QRegion& changed) {
+    KeptFrame::Change change;
+    if (Hold(back, changed, change)) return change;
+    change = kept_->Take(back, changed);
+    if (change.whole || !change.pixels.isEmpty()) Render(change.pixels);
+    return change;
+}
+
+// Takes the back surface straight into the backing store, which keeps its pixels between
+// flushes, where the window shows it pixel for pixel in the same bits; false (nothing taken)
+// elsewhere.
+bool ShowWindow::Hold(const QImage& back, const QRegion& changed, KeptFrame::Change& change) {
+    const qreal ratio = devicePixelRatio() > 0 ? devicePixelRatio() : 1.0;
+    QPoint origin;
+    if (ratio != 1.0 || !display::PixelForPixel(size(), back.size(), origin)) return false;
+    ResizeStore();
+    const QRect area(QPoint(0, 0), size());
+    const bool held = kept_->Holds(this, back) && !changed.isEmpty();
+    const QRegion painted = held ? changed.translated(origin) & area : QRegion(area);
+    if (painted.isEmpty()) return kept_->Holder() == this;
+    store_.beginPaint(painted);
+    QPaintDevice* device = store_.paintDevice();
+    auto* pixels = device != nullptr && device->devType() == QInternal::Image
+                       ? static_cast<QImage*>(device)
+                       : nullptr;
+    if (pixels == nullptr || pixels->size() != size() ||
+        !display::SameBits(pixels->format(), back.format())) {
+        store_.endPaint();
+        kept_->Release(this);
+        return false;
+    }
+    change = kept_->TakeInto(*pixels, origin, back, changed, this);
+    store_.endPaint();
+    if (isExposed() && (change.whole || !change.pixels.isEmpty()))
+        store_.flush(change.whole ? QRegion(area) : change.pixels.translated(kept_->HeldAt()));
+    return true;
+}
+
+// A new size of the backing store loses its pixels: a frame they keep is copied out first.
+void ShowWindow::ResizeStore() {
+    if (store_.size() == size()) return;
+    kept_->Release(this);
+    store_.resize(size());
 }
 
 void ShowWindow::Present(const QRegion& changed) {
@@ -67,23 +113,29 @@ void ShowWindow::Present(const QRegion& changed) {
 
 void ShowWindow::Render(const QRegion& changed) {
     if (!isExposed()) return;
+    if (kept_->Holder() == this && store_.size() == size()) {
+        const QRegion area(QRect(QPoint(0, 0), size()));
+        store_.flush(changed.isEmpty() ? area : changed.translated(kept_->HeldAt()) & area);
+        return;
+    }
     const qreal ratio = devicePixelRatio() > 0 ? devicePixelRatio() : 1.0;
     // Regions of the backing store are in device-independent pixels: at a ratio other than 1
     // the whole window is drawn.
     QRegion frameChanged = ratio == 1.0 ? changed : QRegion();
     QRect area(QPoint(0, 0), size());
-    if (store_.size() != size()) store_.resize(size());
+    ResizeStore();
+    const QImage& frame = kept_->Image();
     // Drawing on the backing store's device pixels, so the frame's pixels stay sharp.
     QSize pixels(qCeil(size().width() * ratio), qCeil(size().height() * ratio));
     QRegion drawn = frameChanged.isEmpty()
                         ? QRegion(area)
-                        : display::ComposedArea(pixels, frame_->size(), frameChanged);
+                        : display::ComposedArea(pixels, frame.size(), frameChanged);
     if (drawn.isEmpty()) return;
     store_.beginPaint(drawn);
     {
         QPainter painter(store_.paintDevice());
         painter.scale(1 / ratio, 1 / ratio);
-        display::ComposeFrame(painter, pixels, *frame_, frameChanged);
+        display::ComposeFrame(painter, pixels, frame, frameChanged);
     }
     store_.endPaint();
     store_.flush(drawn);
@@ -95,7 +147,7 @@ void ShowWindow::exposeEvent(QExposeEvent* /*event*/) {
 }
 
 void ShowWindow::resizeEvent(QResizeEvent* /*event*/) {
-    store_.resize(size());
+    ResizeStore();
     // The kept frame is drawn again for the new size (a shrunk window gets no expose).
     requestUpdate();
 }
@@ -153,15 +205,14 @@ class FullScreenRecord final : public Window {
 public:
     FullScreenRecord(WindowProc proc, QScreen* screen, const QString& title)
         : Window(proc),
-          native_(std::make_unique<ShowWindow>(this, &kept_.Image())),
-          monitors_(this, Titled(native_.get(), title), screen, title, &kept_.Image()) {}
+          native_(std::make_unique<ShowWindow>(this, &kept_)),
+          monitors_(this, Titled(native_.get(), title), screen, title, &kept_) {}
 
     void Show() override { monitors_.Show(); }
     void Hide() override { monitors_.Hide(); }
     Rect ClientScreenRect() override { return Rect{0, 0, frame.width, frame.height}; }
     void Present(const QImage& back, const QRegion& changed) override {
-        KeptFrame::Change change = kept_.Take(back, changed);
-        if (change.whole || !change.pixels.isEmpty()) monitors_.Present(change.pixels);
+        monitors_.Present(back, changed);
     }
 
 private:
@@ -192,7 +243,7 @@ public:
         if (watch_ == nullptr) return false;
         parent_.reset(QWindow::fromWinId(static_cast<WId>(parentXid)));
         if (parent_ == nullptr) return false;
-        native_ = std::make_unique<ShowWindow>(this, &kept_.Image(), parent_.get());
+        native_ = std::make_unique<ShowWindow>(this, &kept_, parent_.get());
         native_->setFlags(Qt::Widget | Qt::FramelessWindowHint);
         Cover(width, height);
         return true;
@@ -209,8 +260,7 @@ public:
                     origin.y() + native_->height()};
     }
     void Present(const QImage& back, const QRegion& changed) override {
-        KeptFrame::Change change = kept_.Take(back, changed);
-        if (change.whole || !change.pixels.isEmpty()) native_->Present(change.pixels);
+        native_->Take(back, changed);
     }
     void ParentResized(int width, int height) override {
         if (role_ != Role::Daemon) return;

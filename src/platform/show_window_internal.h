@@ -6,6 +6,8 @@
 #include <QRegion>
 #include <QWindow>
 
+#include "platform/kept_frame.h"
+
 namespace platform {
 struct Window;
 }
@@ -18,13 +20,16 @@ namespace platform::window {
 // that the frame loop measures.
 class ShowWindow : public QWindow {
 public:
-    // Shows `frame`, which its record keeps (and outlives the window).
-    ShowWindow(platform::Window* record, const QImage* frame, QWindow* parent = nullptr);
+    // Shows the frame `kept`, which its record keeps (and outlives the window).
+    ShowWindow(platform::Window* record, KeptFrame* kept, QWindow* parent = nullptr);
     ~ShowWindow() override;
+    // Takes the back surface's pixels of `changed` (all of them when empty) into the kept frame,
+    // held in the window's own pixels where it shows them pixel for pixel, and shows them.
+    KeptFrame::Change Take(const QImage& back, const QRegion& changed);
     // Shows the frame's pixels of `changed` (all of them when empty) on the screen before
     // returning, once the window is exposed; only the window's pixels they touch reach X.
     void Present(const QRegion& changed);
-    const QImage& Frame() const { return *frame_; }
+    const QImage& Frame() const { return kept_->Image(); }
 
 protected:
     void exposeEvent(QExposeEvent* event) override;
@@ -33,9 +38,11 @@ protected:
 
 private:
     void Render(const QRegion& changed);
+    bool Hold(const QImage& back, const QRegion& changed, KeptFrame::Change& change);
+    void ResizeStore();
 
     platform::Window* record_;
-    const QImage* frame_;
+    KeptFrame* kept_;
     QBackingStore store_;
 };
 

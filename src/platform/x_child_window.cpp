@@ -92,6 +92,7 @@ void XChildWindow::Resize(int width, int height) {
     if (pixels_.width() == width && pixels_.height() == height) return;
     XResizeWindow(Dpy(display_), window_, static_cast<unsigned>(width),
                   static_cast<unsigned>(height));
+    frame_.Release(this);
     pixels_ = QImage(width, height, QImage::Format_RGB32);
     pixels_.fill(Qt::black);
     if (!frame_.Image().isNull()) Compose(QRegion());
@@ -110,6 +111,14 @@ void XChildWindow::Hide() {
 }
 
 void XChildWindow::Present(const QImage& back, const QRegion& changed) {
+    // Where the window shows the frame pixel for pixel, its pixels keep it.
+    QPoint origin;
+    if (display::PixelForPixel(pixels_.size(), back.size(), origin) &&
+        display::SameBits(pixels_.format(), back.format())) {
+        KeptFrame::Change change = frame_.TakeInto(pixels_, origin, back, changed, this);
+        Put(change.whole ? QRegion(pixels_.rect()) : change.pixels.translated(frame_.HeldAt()));
+        return;
+    }
     KeptFrame::Change change = frame_.Take(back, changed);
     if (change.whole || !change.pixels.isEmpty()) Compose(change.pixels);
 }
@@ -124,7 +133,7 @@ void XChildWindow::Compose(const QRegion& changed) {
 
 // Sends the pixels of the area to the server, a rectangle at a time.
 void XChildWindow::Put(const QRegion& area) {
-    if (!shown_) return;
+    if (!shown_ || area.isEmpty()) return;
     Display* display = Dpy(display_);
     XImage* image = XCreateImage(
         display, static_cast<Visual*>(visual_), 24, ZPixmap, 0,

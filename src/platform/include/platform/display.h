@@ -77,8 +77,9 @@ Surface* CreateFlippingPrimary(Device* device);
 Surface* GetAttachedBackBuffer(Surface* primary);
 // The primary surface of the shared desktop; copies onto it land in its clipper's window.
 Surface* CreateDesktopPrimary(Device* device);
-// An off-screen surface of the (logical) size, black, in the device's pixel format and ratio
-// (the full-screen mode's, else the screen's at 1:1). nullptr when the size is not positive or
+// An off-screen surface of the (logical) size, black (its pixels take memory once they are
+// used), in the device's pixel format and ratio (the full-screen mode's, else the screen's at
+// 1:1). nullptr when the size is not positive or
 // too large.
 Surface* CreateOffscreen(Device* device, int width, int height);
 // Drops a reference to a surface; nullptr is ignored.
