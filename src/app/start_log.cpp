@@ -5,7 +5,11 @@
 
 #include "platform/clock.h"
 
-void StartMark(const char* lpszPhase) {
+bool StartLogOn() {
     static const bool bLog = std::getenv("VX_START_LOG") != nullptr;
-    if (bLog) std::fprintf(stderr, "VX_START %s %u\n", lpszPhase, platform::clock::Tick());
+    return bLog;
+}
+
+void StartMark(const char* lpszPhase) {
+    if (StartLogOn()) std::fprintf(stderr, "VX_START %s %u\n", lpszPhase, platform::clock::Tick());
 }

@@ -4,3 +4,6 @@
 // With VX_START_LOG set, prints "VX_START <phase> <tick>" on standard error, the tick being the
 // millisecond clock's; otherwise does nothing.
 void StartMark(const char* lpszPhase);
+
+// Whether VX_START_LOG is set.
+bool StartLogOn();

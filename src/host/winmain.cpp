@@ -167,6 +167,8 @@ int NoDisplayEnd() {
 // picture loaded and drawn) and its present.
 FrameCalls TracedFrameCalls(HWND hWnd) {
     FrameCalls calls = ShowFrameCalls(hWnd);
+    // Without the trace the frame loop's present stays the plain one.
+    if (!StartLogOn()) return calls;
     calls.present = [present = calls.present, bFirst = true]() mutable {
         if (bFirst) StartMark("decode");
         present();
