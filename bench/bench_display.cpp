@@ -31,7 +31,7 @@
 #include "display/dd_setup.h"
 #include "display/picture_load.h"
 #include "host/frame_loop.h"
-#include "platform/qt_app.h"
+#include "platform/qt/qt_app.h"
 #include "platform/window.h"
 
 namespace {

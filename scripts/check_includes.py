@@ -3,6 +3,10 @@
 
 - Outside src/platform no file includes Qt, SDL, X11, libcdio, libheif, libwebp or exiv2
   headers (all but Qt sit on the system's default include path, so the build would not notice).
+- Inside src/platform, each back end keeps its system's headers: Qt, SDL, X11, libcdio, libheif,
+  libwebp, exiv2 and POSIX-only headers in src/platform/qt, and the Win32 headers in
+  src/platform/win32/windows_api.h alone (which reads every public header before them, so no
+  Win32 macro renames our names); src/platform/common includes neither.
 - Outside src/platform, only the platform's public headers (src/platform/include/platform/) are
   included.
 - The folders under src/ depend one way: no include cycle between them, and no folder but the
@@ -18,6 +22,9 @@ ROOT = pathlib.Path(__file__).resolve().parent.parent
 SRC = ROOT / "src"
 PUBLIC_PLATFORM = SRC / "platform" / "include" / "platform"
 FORBIDDEN = re.compile(r'^\s*#\s*include\s*<(Q[A-Za-z]|SDL|X11/|cdio/|libheif/|webp/|exiv2/)')
+WIN32_HEADERS = re.compile(r'^\s*#\s*include\s*<(windows|winbase|wingdi|winuser|mmsystem|shellapi|shlobj|wincodec|commctrl|commdlg|objbase|combaseapi|shobjidl|winres)\.h>', re.I)
+POSIX_HEADERS = re.compile(r'^\s*#\s*include\s*<(unistd|fcntl|dirent|pwd|poll|iconv|signal)\.h|^\s*#\s*include\s*<sys/')
+WINDOWS_API = SRC / "platform" / "win32" / "windows_api.h"
 LOCAL = re.compile(r'^\s*#\s*include\s*"([^"/]+)/([^"]+)"')
 
 
@@ -39,6 +46,11 @@ def main():
         folder = folder_of(path)
         rel = path.relative_to(ROOT)
         for number, line in enumerate(path.read_text(errors="replace").splitlines(), 1):
+            backend = path.relative_to(SRC).parts[1] if folder == "platform" else ""
+            if WIN32_HEADERS.match(line) and path != WINDOWS_API:
+                faults.append(f"{rel}:{number}: only {WINDOWS_API.relative_to(ROOT)} includes {line.strip()}")
+            if backend in ("win32", "common") and (FORBIDDEN.match(line) or POSIX_HEADERS.match(line)):
+                faults.append(f"{rel}:{number}: {line.strip()} belongs to the Linux back end (src/platform/qt)")
             if folder != "platform" and FORBIDDEN.match(line):
                 faults.append(f"{rel}:{number}: only src/platform may include {line.strip()}")
             match = LOCAL.match(line)

@@ -5,7 +5,7 @@
 
 #include "display_fixture.h"
 #include "host/frame_loop.h"
-#include "platform/gdi_objects.h"
+#include "platform/qt/gdi_objects.h"
 
 namespace dd = platform::display;
 namespace gdi = platform::gdi;

@@ -4,7 +4,7 @@
 #include <QColor>
 #include <QImage>
 
-#include "platform/kept_frame.h"
+#include "platform/qt/kept_frame.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include "display_fixture.h"
 #include "host/frame_loop.h"
-#include "platform/show_window_internal.h"
-#include "platform/window_registry.h"
+#include "platform/qt/show_window_internal.h"
+#include "platform/qt/window_registry.h"
 
 namespace dd = platform::display;
 

@@ -7,8 +7,8 @@
 
 #include "display/caption.h"
 #include "display_fixture.h"
-#include "platform/kept_frame.h"
-#include "platform/window_registry.h"
+#include "platform/qt/kept_frame.h"
+#include "platform/qt/window_registry.h"
 
 namespace dd = platform::display;
 namespace gdi = platform::gdi;

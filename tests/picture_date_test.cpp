@@ -10,7 +10,7 @@
 #include <string>
 
 #include "platform/picture.h"
-#include "platform/picture_metadata.h"
+#include "platform/qt/picture_metadata.h"
 #include "platform/runtime.h"
 #include "support/pictures.h"
 #include "support/test_support.h"

@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/file_replace.h"
 #include "platform/profile.h"
+#include "platform/qt/file_replace.h"
 #include "support/test_support.h"
 
 #if defined(__SANITIZE_ADDRESS__)

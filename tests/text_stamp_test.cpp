@@ -7,9 +7,9 @@
 
 #include "display/caption.h"
 #include "display_fixture.h"
-#include "platform/device_pixels.h"
-#include "platform/gdi_objects.h"
-#include "platform/text_stamps.h"
+#include "platform/qt/device_pixels.h"
+#include "platform/qt/gdi_objects.h"
+#include "platform/qt/text_stamps.h"
 
 namespace dd = platform::display;
 namespace gdi = platform::gdi;

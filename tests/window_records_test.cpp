@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "platform/messages.h"
+#include "platform/qt/window_registry.h"
 #include "platform/window.h"
-#include "platform/window_registry.h"
 
 namespace {
 

@@ -8,7 +8,7 @@ int ReadPlayListLine(FILE* fp, char* lpszLine, size_t nSize) {
     size_t nLength = 0;
     bool bAny = false;  // a byte of this line was read (an empty last line counts as none)
     int c;
-    while ((c = getc_unlocked(fp)) != EOF && c != '\n') {
+    while ((c = std::getc(fp)) != EOF && c != '\n') {
         if (c == kEndOfListMark) {
             // Left in the stream, so every later read stops at it as well.
             ungetc(c, fp);

@@ -9,7 +9,7 @@
 #include "fuzz_support.h"
 #include "platform/mci.h"
 #include "platform/messages.h"
-#include "platform/sound_check.h"
+#include "platform/qt/sound_check.h"
 
 namespace mci = platform::mci;
 

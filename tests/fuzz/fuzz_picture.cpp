@@ -12,8 +12,8 @@
 #include "display/picture_load.h"
 #include "fuzz_support.h"
 #include "platform/gdi.h"
-#include "platform/picture_metadata.h"
-#include "platform/qt_app.h"
+#include "platform/qt/picture_metadata.h"
+#include "platform/qt/qt_app.h"
 #include "platform/window.h"
 
 namespace {

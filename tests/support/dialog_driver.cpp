@@ -9,7 +9,7 @@
 #include <map>
 #include <stdexcept>
 
-#include "platform/qt_app.h"
+#include "platform/qt/qt_app.h"
 
 namespace vxtest {
 

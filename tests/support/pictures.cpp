@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "platform/display_internal.h"
+#include "platform/qt/display_internal.h"
 
 namespace vxtest {
 namespace {

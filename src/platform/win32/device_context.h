@@ -1,0 +1,21 @@
+// The record behind a platform::gdi::DeviceContext on Windows: a memory DC over a surface's
+// 32-bit DIB section (or a window's DC), with the pixels the Parts' drawing and pictures reach.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/win32/windows_api.h"
+
+namespace platform::gdi {
+
+struct DeviceContext {
+    HDC hdc = nullptr;
+    // The DIB section's pixels, top-down BGRA rows, when the context draws on a surface.
+    uint32_t* bits = nullptr;
+    int stride = 0;  // pixels per row
+    int width = 0;   // device pixels
+    int height = 0;
+    PixelRatio ratio;  // device pixels per logical pixel: drawing calls take logical ones
+};
+
+}  // namespace platform::gdi

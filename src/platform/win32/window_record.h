@@ -1,0 +1,27 @@
+// The record behind a platform::Window on Windows: the real window and what the show sees of it.
+#pragma once
+
+#include "platform/win32/windows_api.h"
+
+namespace platform {
+
+struct Window {
+    explicit Window(WindowProc procedure) : proc(procedure) {}
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    WindowProc proc = nullptr;
+    HWND hwnd = nullptr;           // the real window (a message-only one where nothing shows)
+    HWND foreignParent = nullptr;  // the Control Panel's window a preview lives in
+    bool destroying = false;       // WM_DESTROY is under way
+    int clientWidth = 0;           // the client size the show sees
+    int clientHeight = 0;
+    window::Frame frame;  // the full-screen show's logical frame; the classic one else
+};
+
+namespace window {
+// The record of a real window, or nullptr for one not made here.
+Window* RecordOf(HWND hwnd);
+}  // namespace window
+
+}  // namespace platform
