@@ -1,5 +1,6 @@
 // Placeholder definitions until the Windows back end of this service is written.
 #pragma GCC diagnostic ignored "-Wunused-parameter"
+#include "platform/win32/window_record.h"
 #include "platform/win32/windows_api.h"
 
 namespace platform::display {
@@ -72,4 +73,8 @@ bool SetNormal(Device* device, Window* window) {
 Rect ShownPixels(Surface* surface) {
     return {};
 }
+}  // namespace platform::display
+
+namespace platform::display {
+void PaintPresented(Window* window, HWND target, HDC dc) {}
 }  // namespace platform::display

@@ -1,6 +1,8 @@
 // The record behind a platform::Window on Windows: the real window and what the show sees of it.
 #pragma once
 
+#include <vector>
+
 #include "platform/win32/windows_api.h"
 
 namespace platform {
@@ -23,5 +25,11 @@ namespace window {
 // The record of a real window, or nullptr for one not made here.
 Window* RecordOf(HWND hwnd);
 }  // namespace window
+
+namespace display {
+// Paints what the display last presented in the window (or black) onto the window's DC: the
+// window's WM_PAINT, for the window itself or one of its mirrors.
+void PaintPresented(Window* window, HWND target, HDC dc);
+}  // namespace display
 
 }  // namespace platform
