@@ -5,3 +5,8 @@ add_executable(vellora-dx WIN32 src/host/main.cpp ${VX_WIN32_RESOURCES})
 set_target_properties(vellora-dx PROPERTIES SUFFIX .scr)
 target_link_libraries(vellora-dx PRIVATE vx_parts)
 target_link_options(vellora-dx PRIVATE -static -static-libgcc -static-libstdc++)
+
+if(VX_BUILD_TESTS)
+  enable_testing()
+  add_subdirectory(tests/windows)
+endif()
