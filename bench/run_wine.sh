@@ -34,7 +34,7 @@ copy_program "$binary"
 wineserver -p # the server stays up between the runs, as on a running Windows
 
 # Both builds read the same settings, each from the INI beside it: Linux's at $ini, the .scr's in
-# a folder of its own with the picture folder as a Windows path.
+# a folder of its own with the picture folder on Wine's drive Z:.
 mkdir -p "$work/win"
 cp "$scr" "$work/win/vellora-dx.scr"
 write_ini() {
@@ -42,7 +42,8 @@ write_ini() {
   shift
   { echo "[SYSTEM]"; echo "PICTURE_FOLDER=$folder"; echo "DISPLAY_FILE_KIND=6"; echo "DISPLAY_ORDER=0"
     echo "SOUND_MEDIA=0"; echo "PRINT_FILENAME=1"; printf '%s\n' "$@"; } >"$ini"
-  sed "s|^PICTURE_FOLDER=.*|PICTURE_FOLDER=$(winepath -w "$folder" 2>/dev/null)|" "$ini" >"$work/win/vellora-dx.ini"
+  # Wine's drive Z: is the Linux root.
+  sed "s|^PICTURE_FOLDER=|PICTURE_FOLDER=Z:|" "$ini" >"$work/win/vellora-dx.ini"
 }
 
 # The .scr's own process (Wine's preloader running it) once it is up.
