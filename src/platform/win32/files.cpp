@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/win32/files_path.h"
 #include "platform/win32/wide_text.h"
 #include "platform/win32/windows_api.h"
 
@@ -56,14 +57,14 @@ bool IsRegularFile(const std::wstring& path) {
 }  // namespace
 
 FILE* OpenRegularFileStream(const std::string& path) {
-    std::wstring wide = Utf8ToWide(path);
+    std::wstring wide = win32::Utf8ToWide(path);
     if (!IsRegularFile(wide)) return nullptr;
     return _wfopen(wide.c_str(), L"rb");
 }
 
 bool Exists(const char* path) {
     return path != nullptr &&
-           GetFileAttributesW(Utf8ToWide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+           GetFileAttributesW(win32::Utf8ToWide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 std::string ExpandHome(const std::string& path) {
@@ -78,7 +79,7 @@ std::string ExpandHome(const std::string& path) {
 }
 
 Directory* OpenDirectory(const char* path) {
-    std::wstring folder = Utf8ToWide(g_root + (path != nullptr ? path : ""));
+    std::wstring folder = win32::Utf8ToWide(g_root + (path != nullptr ? path : ""));
     DirId id;
     if (!FolderId(folder, id)) return nullptr;
     if (!folder.empty() && folder.back() != L'/' && folder.back() != L'\\') folder += L'/';
@@ -96,7 +97,7 @@ Directory* OpenDirectory(const char* path) {
 bool ReadDirectory(Directory* dir, DirEntry& entry) {
     if (!dir->pending && !FindNextFileW(dir->find, &dir->entry)) return false;
     dir->pending = false;
-    dir->name = WideToUtf8(dir->entry.cFileName);
+    dir->name = win32::WideToUtf8(dir->entry.cFileName);
     entry.name = dir->name.c_str();
     // A junction or a folder link counts as a folder, as a link to one does on Linux.
     entry.bDirectory = (dir->entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "platform/files.h"
+#include "platform/win32/files_path.h"
 #include "platform/win32/wide_text.h"
 #include "platform/win32/windows_api.h"
 
@@ -16,7 +17,7 @@ std::string UserConfigFolder() {
 bool CanWriteIn(const std::string& folder) {
     // A file really made: the folder's attributes do not say whether this user may write there.
     std::wstring probe =
-        Utf8ToWide(folder + "/.vellora-dx-write-" + std::to_string(GetCurrentProcessId()));
+        win32::Utf8ToWide(folder + "/.vellora-dx-write-" + std::to_string(GetCurrentProcessId()));
     HANDLE file = CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                               FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
     if (file == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_FILE_EXISTS;

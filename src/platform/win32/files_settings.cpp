@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/common/settings_file.h"
+#include "platform/win32/files_path.h"
 #include "platform/win32/wide_text.h"
 #include "platform/win32/windows_api.h"
 
@@ -62,7 +63,7 @@ bool IsMissing(DWORD error) {
 // The path a symbolic link leads to (the path itself for any other file), in our form.
 std::string FinalPath(const std::string& path, DWORD attributes) {
     if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) return path;
-    HeldFile file{CreateFileW(Utf8ToWide(path).c_str(), FILE_READ_ATTRIBUTES,
+    HeldFile file{CreateFileW(win32::Utf8ToWide(path).c_str(), FILE_READ_ATTRIBUTES,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr)};
     if (file.handle == INVALID_HANDLE_VALUE) return path;
@@ -125,7 +126,7 @@ void MakeMissingFolders(const std::string& folder) {
          slash = folder.find_first_of("/\\", slash + 1)) {
         std::string part = folder.substr(0, slash);
         if (!part.empty() && part.back() != ':')
-            CreateDirectoryW(Utf8ToWide(part).c_str(), nullptr);
+            CreateDirectoryW(win32::Utf8ToWide(part).c_str(), nullptr);
         if (slash == std::string::npos) break;
     }
 }
@@ -146,7 +147,7 @@ bool WriteAll(HANDLE handle, const std::string& data) {
 std::string WriteTemporary(const std::string& target, const std::string& data) {
     for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
         std::string name = target + "." + RandomLetters();
-        std::wstring wide = Utf8ToWide(name);
+        std::wstring wide = win32::Utf8ToWide(name);
         HeldFile file{CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                   FILE_ATTRIBUTE_NORMAL, nullptr)};
         if (file.handle == INVALID_HANDLE_VALUE) {
@@ -165,7 +166,7 @@ std::string WriteTemporary(const std::string& target, const std::string& data) {
 }  // namespace
 
 SettingsFile ReadSettingsFile(const std::string& path) {
-    DWORD attributes = GetFileAttributesW(Utf8ToWide(path).c_str());
+    DWORD attributes = GetFileAttributesW(win32::Utf8ToWide(path).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         DWORD error = GetLastError();
         if (!IsMissing(error)) return Refused(ReadErrorText(error));
@@ -176,7 +177,7 @@ SettingsFile ReadSettingsFile(const std::string& path) {
     const std::string target = FinalPath(path, attributes);
     if ((attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) != 0)
         return Refused("通常のファイルではありません");
-    HeldFile file{CreateFileW(Utf8ToWide(target).c_str(), GENERIC_READ,
+    HeldFile file{CreateFileW(win32::Utf8ToWide(target).c_str(), GENERIC_READ,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)};
     if (file.handle == INVALID_HANDLE_VALUE) {
@@ -186,14 +187,14 @@ SettingsFile ReadSettingsFile(const std::string& path) {
         missing.target = target;
         return missing;
     }
-    return ReadOpenFile(file.handle, target, GetFileAttributesW(Utf8ToWide(target).c_str()));
+    return ReadOpenFile(file.handle, target, GetFileAttributesW(win32::Utf8ToWide(target).c_str()));
 }
 
 void RemoveStaleTemporaries(const std::string& path) {
     const std::string folder = FolderOf(path);
     const std::string base = NameOf(path);
     WIN32_FIND_DATAW entry{};
-    HANDLE find = FindFirstFileW(Utf8ToWide(folder + "/" + base + ".*").c_str(), &entry);
+    HANDLE find = FindFirstFileW(win32::Utf8ToWide(folder + "/" + base + ".*").c_str(), &entry);
     if (find == INVALID_HANDLE_VALUE) return;
     FILETIME now{};
     GetSystemTimeAsFileTime(&now);
@@ -202,7 +203,7 @@ void RemoveStaleTemporaries(const std::string& path) {
     };
     constexpr uint64_t kTicksPerSecond = 10000000;  // FILETIME counts 100 ns
     do {
-        const std::string name = WideToUtf8(entry.cFileName);
+        const std::string name = win32::WideToUtf8(entry.cFileName);
         if (!IsTemporaryOf(name, base)) continue;
         if ((entry.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) !=
             0)
@@ -210,13 +211,13 @@ void RemoveStaleTemporaries(const std::string& path) {
         const uint64_t written = ticks(entry.ftLastWriteTime);
         if (ticks(now) > written &&
             ticks(now) - written > static_cast<uint64_t>(kStaleTemporarySeconds) * kTicksPerSecond)
-            DeleteFileW(Utf8ToWide(folder + "/" + name).c_str());
+            DeleteFileW(win32::Utf8ToWide(folder + "/" + name).c_str());
     } while (FindNextFileW(find, &entry));
     FindClose(find);
 }
 
 bool ReplaceAtomically(const std::string& path, const std::string& data) {
-    DWORD attributes = GetFileAttributesW(Utf8ToWide(path).c_str());
+    DWORD attributes = GetFileAttributesW(win32::Utf8ToWide(path).c_str());
     std::string target = path;
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         if (!IsMissing(GetLastError())) return false;
@@ -228,9 +229,9 @@ bool ReplaceAtomically(const std::string& path, const std::string& data) {
     RemoveStaleTemporaries(target);
     const std::string temporary = WriteTemporary(target, data);
     if (temporary.empty()) return false;
-    if (!MoveFileExW(Utf8ToWide(temporary).c_str(), Utf8ToWide(target).c_str(),
+    if (!MoveFileExW(win32::Utf8ToWide(temporary).c_str(), win32::Utf8ToWide(target).c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        DeleteFileW(Utf8ToWide(temporary).c_str());
+        DeleteFileW(win32::Utf8ToWide(temporary).c_str());
         return false;
     }
     return true;

@@ -39,7 +39,7 @@ LockResult AcquireInstanceLock(const char* name, InstanceLock** lock, LockFile /
     *lock = nullptr;
     InstanceLock& slot = g_instanceLocks[name != nullptr ? name : ""];
     if (slot.mutex != nullptr) return LockResult::HeldElsewhere;  // this process holds it
-    HANDLE mutex = CreateMutexW(nullptr, FALSE, Utf8ToWide(MutexName(name)).c_str());
+    HANDLE mutex = CreateMutexW(nullptr, FALSE, win32::Utf8ToWide(MutexName(name)).c_str());
     if (mutex == nullptr) return LockResult::Unavailable;
     if (GetLastError() == ERROR_ALREADY_EXISTS) {
         CloseHandle(mutex);

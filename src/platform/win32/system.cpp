@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/win32/files_path.h"
 #include "platform/win32/wide_text.h"
 #include "platform/win32/window_record.h"
 #include "platform/win32/windows_api.h"
@@ -25,7 +26,8 @@ std::string ReadOwnPath() {
         DWORD length =
             GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
         if (length == 0) return std::string();
-        if (length < buffer.size()) return PathFromWide(std::wstring_view(buffer.data(), length));
+        if (length < buffer.size())
+            return files::PathFromWide(std::wstring_view(buffer.data(), length));
         buffer.resize(buffer.size() * 2);
     }
 }
@@ -52,8 +54,8 @@ int MessageBox(Window* owner, const char* text, const char* caption, BoxStyle st
     BoxRequest request{text ? text : "", caption ? caption : "", style};
     if (g_answerer) return g_answerer(request);
     const UINT type = style == BoxStyle::OkCancelQuestion ? MB_OKCANCEL | MB_ICONQUESTION : MB_OK;
-    int answer = MessageBoxW(OwnerOf(owner), Utf8ToWide(request.text).c_str(),
-                             Utf8ToWide(request.caption).c_str(), type | MB_SETFOREGROUND);
+    int answer = MessageBoxW(OwnerOf(owner), win32::Utf8ToWide(request.text).c_str(),
+                             win32::Utf8ToWide(request.caption).c_str(), type | MB_SETFOREGROUND);
     if (style == BoxStyle::Ok) return IDOK;
     return answer == IDOK ? IDOK : IDCANCEL;
 }
@@ -65,8 +67,8 @@ void SetMessageBoxAnswerer(std::function<int(const BoxRequest&)> answerer) {
 bool OpenUrl(const char* url) {
     std::string target = url != nullptr ? url : "";
     if (g_urlOpener) return g_urlOpener(target);
-    HINSTANCE result = ShellExecuteW(nullptr, L"open", Utf8ToWide(target).c_str(), nullptr, nullptr,
-                                     SW_SHOWNORMAL);
+    HINSTANCE result = ShellExecuteW(nullptr, L"open", win32::Utf8ToWide(target).c_str(), nullptr,
+                                     nullptr, SW_SHOWNORMAL);
     // Values above 32 mean a handler took it.
     return reinterpret_cast<INT_PTR>(result) > 32;
 }
@@ -89,7 +91,7 @@ bool TraceEnabled() {
 
 void DebugOutput(const char* text) {
     if (!TraceEnabled()) return;
-    OutputDebugStringW(Utf8ToWide(text ? text : "").c_str());
+    OutputDebugStringW(win32::Utf8ToWide(text ? text : "").c_str());
     std::fputs(text ? text : "", stderr);
     std::fflush(stderr);
 }

@@ -3,6 +3,7 @@
 
 #include "platform/files.h"
 #include "platform/system.h"
+#include "platform/win32/files_path.h"
 #include "platform/win32/wide_text.h"
 #include "platform/win32/window_record.h"
 #include "platform/win32/windows_api.h"
@@ -21,7 +22,7 @@ struct Held {
 
 // The folder itself when it exists, else its nearest existing parent, else the home folder.
 std::wstring ExistingStart(const std::string& start) {
-    std::wstring folder = Utf8ToWide(files::ExpandHome(start));
+    std::wstring folder = win32::Utf8ToWide(files::ExpandHome(start));
     while (!folder.empty()) {
         DWORD attributes = GetFileAttributesW(folder.c_str());
         if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
@@ -30,7 +31,7 @@ std::wstring ExistingStart(const std::string& start) {
         if (slash == std::wstring::npos) break;
         folder.resize(slash);
     }
-    return Utf8ToWide(files::ExpandHome("~"));
+    return win32::Utf8ToWide(files::ExpandHome("~"));
 }
 
 bool Browse(HWND owner, const std::wstring& prompt, const std::wstring& start,
@@ -52,7 +53,7 @@ bool Browse(HWND owner, const std::wstring& prompt, const std::wstring& start,
     if (FAILED(dialog.object->GetResult(&result.object))) return false;
     PWSTR path = nullptr;
     if (FAILED(result.object->GetDisplayName(SIGDN_FILESYSPATH, &path))) return false;
-    chosen = PathFromWide(path);
+    chosen = files::PathFromWide(path);
     CoTaskMemFree(path);
     return true;
 }
@@ -63,7 +64,7 @@ bool BrowseForFolder(Window* owner, const char* prompt, const std::string& start
                      std::string& chosen) {
     const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
     HWND ownerWindow = owner != nullptr && window::IsWindow(owner) ? owner->hwnd : nullptr;
-    bool taken = Browse(ownerWindow, Utf8ToWide(prompt != nullptr ? prompt : ""),
+    bool taken = Browse(ownerWindow, win32::Utf8ToWide(prompt != nullptr ? prompt : ""),
                         ExistingStart(start), chosen);
     if (SUCCEEDED(com)) CoUninitialize();
     return taken;

@@ -55,7 +55,7 @@ Window* CreateFullScreen(WindowProc proc, const char* title, FrameOptions option
     std::vector<RECT> areas = MonitorAreas();
     if (areas.empty()) return nullptr;
     const RECT& primary = areas.front();
-    std::wstring name = Utf8ToWide(title != nullptr ? title : "");
+    std::wstring name = win32::Utf8ToWide(title != nullptr ? title : "");
     HWND hwnd = NewNativeWindow(kShowExStyle, kShowStyle, primary, nullptr, name.c_str());
     if (hwnd == nullptr) return nullptr;
     auto record = std::make_unique<Window>(proc);
