@@ -31,6 +31,12 @@ LRESULT CALLBACK RecordProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
                 return TRUE;
             }
             break;
+        case WM_CLOSE:
+        case WM_ACTIVATEAPP:
+            // Posted, as the other window systems deliver them: a deactivation sent while the
+            // show hides its window must not close it again from inside its own close.
+            messages::Post(record, message, wParam, 0);
+            return 0;
         case WM_ENDSESSION:
             if (wParam != 0) system::RequestTermination();
             return 0;
