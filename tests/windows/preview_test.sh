@@ -62,7 +62,12 @@ drawn=1
 wait_for picture_shown || drawn=0
 cp "$work/shot.png" "$build/windows-preview.png"
 
-# Closing the pane ends the preview.
+# Closing the pane ends the preview, which runs until then.
+if ! kill -0 "$preview_pid" 2>/dev/null; then
+  echo "FAIL: the preview ended before its pane was closed" >&2
+  cat "$work/preview.log" >&2
+  exit 1
+fi
 echo close >&4
 preview_ended() { ! kill -0 "$preview_pid" 2>/dev/null; }
 if ! wait_seconds=30 wait_for preview_ended; then

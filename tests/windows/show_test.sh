@@ -37,26 +37,37 @@ coloured_share() {
     -threshold 15% -format '%[fx:mean]' info:
 }
 picture_shown() {
-  kill -0 "$show_pid" 2>/dev/null || return 2
   screenshot "$work/shot.png"
   awk -v share="$(coloured_share)" 'BEGIN { exit !(share > 0.05) }'
 }
-if ! wait_for picture_shown; then
-  cp "$work/shot.png" "$build/windows-show.png" 2>/dev/null || true
-  echo "FAIL: no picture on the screen (coloured share $(coloured_share 2>/dev/null || echo ?));" \
-    "screenshot in $build/windows-show.png" >&2
+show_running() { kill -0 "$show_pid" 2>/dev/null; }
+settled() { ! show_running || picture_shown; }
+wait_for settled || true
+if ! show_running; then
+  echo "FAIL: the show ended before it drew a picture" >&2
   cat "$work/show.log" >&2
+  exit 1
+fi
+if ! picture_shown; then
+  cp "$work/shot.png" "$build/windows-show.png"
+  echo "FAIL: no picture on the screen (coloured share $(coloured_share));" \
+    "screenshot in $build/windows-show.png" >&2
   exit 1
 fi
 cp "$work/shot.png" "$build/windows-show.png"
 
 # Any key ends the show.
 xdotool key space
-show_ended() { ! kill -0 "$show_pid" 2>/dev/null; }
+show_ended() { ! show_running; }
 if ! wait_seconds=30 wait_for show_ended; then
   echo "FAIL: the show still runs after a key" >&2
   exit 1
 fi
-wait "$show_pid" || { echo "FAIL: the show ended with status $?" >&2; exit 1; }
+status=0
+wait "$show_pid" || status=$?
 show_pid=""
+if [ "$status" != 0 ]; then
+  echo "FAIL: the show ended with status $status" >&2
+  exit 1
+fi
 echo "PASS: the show drew a picture and a key ended it"
