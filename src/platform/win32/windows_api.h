@@ -21,6 +21,7 @@
 
 // clang-format off
 #include <windows.h>
+#include <imm.h>
 #include <mmsystem.h>
 #include <shellapi.h>
 #include <shlobj.h>
