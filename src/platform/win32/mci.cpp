@@ -37,7 +37,8 @@ uint32_t SendString(const char* command, char* answer, unsigned answerSize, Wind
     if (wantsAnswer) answer[0] = '\0';
     if (command == nullptr) return MCIERR_UNRECOGNIZED_COMMAND;
     if (interpreter::Recording()) return interpreter::Send(command, answer, answerSize, callback);
-    // MCI counts the answer's room in UTF-16 units; each becomes at most 3 bytes of UTF-8.
+    // MCI counts the room in UTF-16 units; an answer that fits there but not as UTF-8 is an
+    // overflow, as the Linux interpreter reports it.
     std::wstring reply(wantsAnswer ? answerSize : 0, L'\0');
     HWND notified = callback != nullptr ? callback->hwnd : nullptr;
     MCIERROR error = mciSendStringW(win32::Utf8ToWide(command).c_str(),
