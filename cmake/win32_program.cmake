@@ -1,6 +1,13 @@
 # The Windows screen saver: vellora-dx.scr, a GUI program linked statically (no DLL beyond the
 # system's), with its manifest, icon, version and dialog resources.
 set(VX_WIN32_RESOURCES ${CMAKE_SOURCE_DIR}/resources/windows/vellora-dx.rc)
+# What the resources include, which the resource compiler does not report (the tests that link
+# the resources set the same in their folder).
+set(VX_WIN32_RESOURCE_INPUTS ${CMAKE_SOURCE_DIR}/resources/windows/dialogs.rc
+    ${CMAKE_SOURCE_DIR}/resources/windows/vellora-dx.ico
+    ${CMAKE_SOURCE_DIR}/resources/windows/vellora-dx.manifest)
+set_source_files_properties(${VX_WIN32_RESOURCES} PROPERTIES OBJECT_DEPENDS
+                            "${VX_WIN32_RESOURCE_INPUTS}")
 add_executable(vellora-dx WIN32 src/host/main.cpp ${VX_WIN32_RESOURCES})
 set_target_properties(vellora-dx PROPERTIES SUFFIX .scr)
 target_link_libraries(vellora-dx PRIVATE vx_parts)
@@ -10,10 +17,6 @@ if(VX_BUILD_TESTS)
   enable_testing()
   add_subdirectory(tests/windows)
 endif()
-
-# The resource compiler sees neither the generated dialog templates nor the icon it includes.
-set_source_files_properties(${VX_WIN32_RESOURCES} PROPERTIES OBJECT_DEPENDS
-  "${CMAKE_SOURCE_DIR}/resources/windows/dialogs.rc;${CMAKE_SOURCE_DIR}/resources/windows/vellora-dx.ico;${CMAKE_SOURCE_DIR}/resources/windows/vellora-dx.manifest")
 
 # The download: `cpack` in the build folder writes vellora-dx-<version>-windows-x64.zip, one
 # folder with the screen saver, the README (Japanese and English) and the licences: ours and
