@@ -2,11 +2,12 @@
 """Writes the dialog layouts from the dialog templates: resources/config_dialog.ui and
 resources/about_dialog.ui for Qt, and resources/windows/dialogs.rc for Windows.
 
-The templates give positions in dialog units, which the Windows templates keep as they are. They become pixels at the base units of the
-dialog font as drawn here: 9-point IPA P Gothic (standing for "ＭＳ Ｐゴシック") at 96 dots per
-inch has an average letter width of 7 pixels and a height of 13, so x = dlu * 7 / 4 and
-y = dlu * 13 / 8, rounded. Run it again after changing a table; it rewrites all three files. With --check it writes
-nothing and fails when a file differs from what the tables make.
+The templates give positions in dialog units, which the Windows templates keep as they are.
+For Qt they become pixels at the base units of the dialog font as drawn here: 9-point IPA P
+Gothic (standing for "ＭＳ Ｐゴシック") at 96 dots per inch has an average letter width of 7
+pixels and a height of 13, so x = dlu * 7 / 4 and y = dlu * 13 / 8, rounded. Run it again after
+changing a table; it rewrites all three files. With --check it writes nothing and fails when a
+file differs from what the tables make.
 """
 import os
 import sys
@@ -180,7 +181,8 @@ def names(controls):
 
 # The Windows templates' controls. Controls that others lie on (the tab control, the group box)
 # come last, beneath the rest, and clip what lies above them when they repaint; the Qt files
-# stack them the same way with their z-order.
+# stack them the same way with their z-order. (On Windows the keyboard order follows, so the
+# tab control is reached last.)
 RC_STYLE = {
     "label": ("LTEXT", ""),
     "link": ("LTEXT", "SS_NOTIFY"),
