@@ -1,0 +1,13 @@
+// UTF-8 (the Parts' text) to and from UTF-16 (the wide Win32 calls') at the boundary.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace platform::win32 {
+
+// Invalid sequences become U+FFFD.
+std::wstring Utf8ToWide(std::string_view text);
+std::string WideToUtf8(std::wstring_view text);
+
+}  // namespace platform::win32
