@@ -79,6 +79,10 @@ ROWS = [
     ("first_heic", "Start to first picture, 12 MP HEIC first", "≤ heif-convert + 150 ms"),
     ("mixed_cpu", "CPU over the mixed show, one cycle, vs its decode floor", "ratio ≤ 1.2"),
     ("mixed_rss", "Peak RSS over the mixed show of 60 pictures", "≤ 140 MB"),
+    ("wine_show_cpu", "Windows build under Wine: CPU over the show (60 pictures, 5 s each), "
+     "1920 × 1080, the .scr and the Wine server, vs the Linux build", "report only"),
+    ("wine_first", "Windows build under Wine: start to first picture, 6000 × 4000 JPEG first, "
+     "vs the Linux build", "report only"),
     ("music_wav", "Music start to first sample, WAV", "—"),
     ("music_midi", "Music start to first sample, MIDI", "—"),
     ("music_mp3", "Music start to first sample, MP3", "—"),

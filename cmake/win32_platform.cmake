@@ -7,4 +7,5 @@ add_library(vx_platform STATIC ${VX_PLATFORM_COMMON} ${VX_PLATFORM_SOURCES})
 target_compile_definitions(vx_platform PRIVATE UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX
                            _WIN32_WINNT=0x0A00)
 target_link_libraries(vx_platform PRIVATE
-  gdi32 user32 winmm windowscodecs ole32 oleaut32 shell32 shlwapi comctl32 comdlg32 uuid)
+  gdi32 user32 imm32 winmm windowscodecs ole32 oleaut32 shell32 shlwapi comctl32 uxtheme comdlg32
+  uuid)

@@ -1,10 +1,13 @@
 #!/usr/bin/env python3
-"""Writes resources/config_dialog.ui and resources/about_dialog.ui from the dialog templates.
+"""Writes the dialog layouts from the dialog templates: resources/config_dialog.ui and
+resources/about_dialog.ui for Qt, and resources/windows/dialogs.rc for Windows.
 
-The templates give positions in dialog units. They become pixels at the base units of the
-dialog font as drawn here: 9-point IPA P Gothic (standing for "ＭＳ Ｐゴシック") at 96 dots per
-inch has an average letter width of 7 pixels and a height of 13, so x = dlu * 7 / 4 and
-y = dlu * 13 / 8, rounded. Run it again after changing a table; it rewrites both files.
+The templates give positions in dialog units, which the Windows templates keep as they are.
+For Qt they become pixels at the base units of the dialog font as drawn here: 9-point IPA P
+Gothic (standing for "ＭＳ Ｐゴシック") at 96 dots per inch has an average letter width of 7
+pixels and a height of 13, so x = dlu * 7 / 4 and y = dlu * 13 / 8, rounded. Run it again after
+changing a table; it rewrites all three files. With --check it writes nothing and fails when a
+file differs from what the tables make.
 """
 import os
 import sys
@@ -176,18 +179,90 @@ def names(controls):
     return [c[4] if len(c) > 4 else f"ctl{c[1]}" for c in controls]
 
 
-def main():
-    root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "resources")
-    config = [(c[0], c[1], c[2], c[3]) + ((c[4],) if len(c) > 4 else ()) for c in CONFIG]
+# The Windows templates' controls. Controls that others lie on (the tab control, the group box)
+# come last, beneath the rest, and clip what lies above them when they repaint; the Qt files
+# stack them the same way with their z-order. (On Windows the keyboard order follows, so the
+# tab control is reached last.)
+RC_STYLE = {
+    "label": ("LTEXT", ""),
+    "link": ("LTEXT", "SS_NOTIFY"),
+    "combo": ("COMBOBOX", "CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP"),
+    "list": ("LISTBOX", "LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | LBS_DISABLENOSCROLL | WS_VSCROLL | WS_BORDER | WS_TABSTOP"),
+    "check": ("AUTOCHECKBOX", ""),
+    "edit": ("EDITTEXT", "ES_AUTOHSCROLL"),
+    "button": ("PUSHBUTTON", ""),
+    "default": ("DEFPUSHBUTTON", ""),
+    "group": ("GROUPBOX", "WS_CLIPSIBLINGS"),
+    "icon": ("ICON", ""),
+}
+BENEATH = ("tab", "group")
+ICON_ID = 100  # the program's icon in resources/windows/vellora-dx.rc
+
+
+def rc_string(text):
+    return '"' + text.replace("\\", "\\\\").replace('"', '""') + '"'
+
+
+def rc_control(kind, ident, text, pos, name=None):
+    numbers = ", ".join(str(v) for v in (-1 if ident is None else ident,) + tuple(pos))
+    if kind == "tab":
+        ident_text, place = numbers.split(", ", 1)
+        return f'    CONTROL       "", {ident_text}, "SysTabControl32", WS_TABSTOP | WS_CLIPSIBLINGS, {place}\n'
+    keyword, style = RC_STYLE[kind]
+    if kind == "icon":
+        head = f"{ICON_ID}, "
+    elif keyword in ("COMBOBOX", "LISTBOX", "EDITTEXT"):
+        head = ""
+    else:
+        head = rc_string(text) + ", "
+    return f"    {keyword:<13} {head}{numbers}{', ' + style if style else ''}\n"
+
+
+def rc_dialog(ident, title, size, controls):
+    ordered = [c for c in controls if c[0] not in BENEATH]
+    ordered += [c for kind in BENEATH for c in controls if c[0] == kind]
+    body = "".join(rc_control(*c) for c in ordered)
+    return (f"{ident} DIALOGEX 0, 0, {size[0]}, {size[1]}\n"
+            "STYLE DS_SHELLFONT | DS_MODALFRAME | DS_CENTER | WS_POPUP | WS_CAPTION | WS_SYSMENU\n"
+            f"CAPTION {rc_string(title)}\n"
+            'FONT 9, "MS Shell Dlg", 0, 0, 0x1\n'
+            f"BEGIN\n{body}END\n")
+
+
+def rc_file(dialogs):
+    return ("// Written by scripts/make_dialog_ui.py; edit the tables there.\n"
+            "#pragma code_page(65001)\n\n"
+            + "\n".join(rc_dialog(d[0], d[2], d[3], d[4]) for d in dialogs))
+
+
+# (template id, Qt class, title, size, controls, z-order of the Qt file from the bottom)
+DIALOGS = [
     # The group box lies beneath everything (it would take the clicks otherwise), the tab
     # control beneath the page controls laid over it.
-    config_order = ["frame"] + [n for n in names(CONFIG) if n != "frame"]
+    (105, "ConfigDialog", "Vellora-DX の設定", (330, 219), CONFIG,
+     ["frame"] + [n for n in names(CONFIG) if n != "frame"]),
+    (102, "AboutDialog", "バージョン情報", (234, 87), ABOUT, names(ABOUT)),
+]
+
+
+def main():
+    root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "resources")
     files = {
-        "config_dialog.ui": dialog("ConfigDialog", "Vellora-DX の設定", (330, 219), config, config_order),
-        "about_dialog.ui": dialog("AboutDialog", "バージョン情報", (234, 87), ABOUT, names(ABOUT)),
+        "config_dialog.ui": dialog(*DIALOGS[0][1:]),
+        "about_dialog.ui": dialog(*DIALOGS[1][1:]),
+        os.path.join("windows", "dialogs.rc"): rc_file(DIALOGS),
     }
+    if sys.argv[1:] == ["--check"]:
+        stale = []
+        for name, text in files.items():
+            with open(os.path.join(root, name), encoding="utf-8") as current:
+                if current.read() != text:
+                    stale.append(name)
+        for name in stale:
+            print(f"resources/{name} is out of date: run scripts/make_dialog_ui.py", file=sys.stderr)
+        return 1 if stale else 0
     for name, text in files.items():
-        with open(os.path.join(root, name), "w", encoding="utf-8") as out:
+        with open(os.path.join(root, name), "w", encoding="utf-8", newline="\n") as out:
             out.write(text)
     return 0
 

@@ -20,3 +20,7 @@ convert -size 256x256 xc:none \
 for size in 16 32 48 64 128; do
   convert vellora-dx-256.png -filter Lanczos -resize ${size}x${size} vellora-dx-${size}.png
 done
+# The Windows icon: the small sizes as 32-bit bitmaps and 256 as an 8-bit RGBA PNG, which is
+# what Windows' icon loader reads.
+convert vellora-dx-16.png vellora-dx-32.png vellora-dx-48.png vellora-dx-64.png \
+  vellora-dx-256.png -depth 8 -define png:color-type=6 windows/vellora-dx.ico

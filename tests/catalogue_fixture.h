@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -37,7 +38,9 @@ protected:
     void Touch(const std::string& relative) { vxtest::WriteFile(dir / relative, ""); }
 
     void Symlink(const std::string& target, const std::string& relative) {
-        ASSERT_EQ(symlink(target.c_str(), (dir / relative).c_str()), 0) << relative;
+        std::error_code error;
+        std::filesystem::create_symlink(target, dir / relative, error);
+        ASSERT_FALSE(error) << relative << ": " << error.message();
     }
 
     // Settings of a picture search over the temporary folder.

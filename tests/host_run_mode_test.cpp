@@ -7,6 +7,7 @@
 #include "core/vinfo.h"
 #include "host/run_mode.h"
 #include "platform/window.h"
+#include "support/test_support.h"
 
 namespace {
 
@@ -92,11 +93,7 @@ struct HackParse {
     int bPane;
 };
 HackParse ParseHackLine(const std::vector<std::string>& args, const char* variable) {
-    if (variable != nullptr) {
-        setenv("XSCREENSAVER_WINDOW", variable, 1);
-    } else {
-        unsetenv("XSCREENSAVER_WINDOW");
-    }
+    vxtest::ScopedEnv daemonWindow("XSCREENSAVER_WINDOW", variable);
     std::vector<std::string> all{"vellora-dx"};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
@@ -105,7 +102,6 @@ HackParse ParseHackLine(const std::vector<std::string>& args, const char* variab
     HackParse parse{0, 99, 99};
     parse.bHack =
         GetHackWindow(static_cast<int>(all.size()), argv.data(), &parse.window, &parse.bPane);
-    unsetenv("XSCREENSAVER_WINDOW");
     return parse;
 }
 

@@ -1,7 +1,4 @@
-#include <unistd.h>
-
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -9,6 +6,7 @@
 
 #include "core/vinfo.h"
 #include "platform/clock.h"
+#include "platform/files.h"
 #include "platform/profile.h"
 #include "platform/system.h"
 #include "settings/caption_font_internal.h"
@@ -45,13 +43,6 @@ int CompareNoCaseAscii(const char* a, const char* b) {
     }
 }
 
-std::string ConfigFolder() {
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    if (xdg != nullptr && xdg[0] == '/') return std::string(xdg).append("/vellora-dx");
-    const char* home = std::getenv("HOME");
-    return std::string(home != nullptr ? home : "/tmp").append("/.config/vellora-dx");
-}
-
 // True when the folder is one of the binary folders an install puts the program in (this
 // build's prefix and the Debian package's, a colon-separated list compiled in).
 bool IsInstalledBinaryFolder(const std::string& folder) {
@@ -78,8 +69,8 @@ std::string IniPathFor(const std::string& exePath) {
     if (folder.empty()) folder.assign(1, '/');
     // The configuration folder is made by the first write into it, so a run that writes
     // nothing (a cancelled dialog) leaves no empty folder behind.
-    if (IsInstalledBinaryFolder(folder) || access(folder.c_str(), W_OK) != 0)
-        folder = ConfigFolder();
+    if (IsInstalledBinaryFolder(folder) || !platform::files::CanWriteIn(folder))
+        folder = platform::files::UserConfigFolder();
     cachedExe = exePath;
     cachedIni.assign(folder == "/" ? "" : folder).append("/").append(name).append(".ini");
     return cachedIni;

@@ -1,15 +1,12 @@
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
-#include <iconv.h>
-#include <signal.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <thread>
 
@@ -18,11 +15,20 @@
 namespace vxtest {
 
 TempDir::TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vxtest.XXXXXX").string();
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    if (mkdtemp(name.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
-    path_ = name.data();
+    // A name no other test process picks: the folder is made only if it did not exist.
+    std::random_device random;
+    const std::filesystem::path base = std::filesystem::temp_directory_path();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        char name[32];
+        std::snprintf(name, sizeof name, "vxtest.%08x", random());
+        std::error_code error;
+        if (std::filesystem::create_directory(base / name, error)) {
+            // Forward slashes, as the program's own paths have them on every system.
+            path_ = (base / name).generic_string();
+            return;
+        }
+    }
+    ADD_FAILURE() << "cannot make a temporary folder in " << base.string();
 }
 
 TempDir::~TempDir() {
@@ -30,7 +36,9 @@ TempDir::~TempDir() {
     // Give back write permission first, so read-only fixtures can be removed.
     for (auto it = std::filesystem::recursive_directory_iterator(path_, ignored);
          it != std::filesystem::recursive_directory_iterator(); it.increment(ignored)) {
-        if (!it->is_symlink(ignored)) chmod(it->path().c_str(), 0755);
+        if (!it->is_symlink(ignored))
+            std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
+                                         std::filesystem::perm_options::add, ignored);
     }
     std::filesystem::remove_all(path_, ignored);
 }
@@ -55,21 +63,8 @@ std::string ReadFile(const std::string& path) {
 }
 
 bool FileExists(const std::string& path) {
-    return access(path.c_str(), F_OK) == 0;
-}
-
-std::string ToCp932(const std::string& utf8) {
-    iconv_t cd = iconv_open("CP932", "UTF-8");
-    std::string out(utf8.size() * 2 + 8, '\0');
-    char* in = const_cast<char*>(utf8.data());
-    size_t inLeft = utf8.size();
-    char* dst = out.data();
-    size_t dstLeft = out.size();
-    if (iconv(cd, &in, &inLeft, &dst, &dstLeft) == static_cast<size_t>(-1))
-        ADD_FAILURE() << "no CP932 form of " << utf8;
-    iconv_close(cd);
-    out.resize(out.size() - dstLeft);
-    return out;
+    std::error_code ignored;
+    return std::filesystem::exists(path, ignored);
 }
 
 bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds deadline) {
@@ -81,43 +76,6 @@ bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
     }
 }
 
-Child Spawn(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env) {
-    Child child;
-    child.pid = fork();
-    if (child.pid == 0) {
-        for (const auto& [key, value] : env) setenv(key.c_str(), value.c_str(), 1);
-        std::vector<char*> args;
-        for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-        args.push_back(nullptr);
-        execv(args[0], args.data());
-        _exit(127);
-    }
-    return child;
-}
-
-int Child::Wait(std::chrono::milliseconds deadline) {
-    if (pid <= 0) return -1;
-    int status = 0;
-    bool ended = WaitUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; }, deadline);
-    if (!ended) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
-        pid = -1;
-        return -1;
-    }
-    pid = -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-bool Child::Running() {
-    if (pid <= 0) return false;
-    return waitpid(pid, nullptr, WNOHANG) == 0;
-}
-
-void Child::Kill(int signal) {
-    if (pid > 0) kill(pid, signal);
-}
-
 ScopedEnv::ScopedEnv(const char* name, const char* value) : name_(name) {
     if (const char* old = std::getenv(name)) old_ = old;
     Set(value);
@@ -125,14 +83,6 @@ ScopedEnv::ScopedEnv(const char* name, const char* value) : name_(name) {
 
 ScopedEnv::~ScopedEnv() {
     Set(old_ ? old_->c_str() : nullptr);
-}
-
-void ScopedEnv::Set(const char* value) {
-    if (value != nullptr) {
-        setenv(name_, value, 1);
-    } else {
-        unsetenv(name_);
-    }
 }
 
 IniPlace::IniPlace(const std::string& folder) : ini_(folder + "/vellora-dx.ini") {

@@ -12,6 +12,8 @@ wine_start() {
   start_xvfb "$1"
   export WINEPREFIX="${VX_WINE_PREFIX:?the build sets VX_WINE_PREFIX}"
   export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  # ALSA's null output stands in for a sound card, so MCI's devices play as on a real machine.
+  export ALSA_CONFIG_PATH="/usr/share/alsa/alsa.conf:$(dirname "${BASH_SOURCE[0]}")/alsa-null.conf"
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
     mkdir -p "$WINEPREFIX"
     wineboot -i >/dev/null 2>&1

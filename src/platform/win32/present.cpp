@@ -30,6 +30,7 @@ KeptFrame* KeptOf(Window* window, int width, int height, bool& fresh) {
 // Shows the kept frame on every window that shows it: the window itself where it changed, and
 // the mirrors whole (they scale it).
 void ShowEverywhere(Window* window, const Rect& changed) {
+    if (window->messageOnly) return;  // nothing shows there
     const KeptFrame* kept = window->presented.get();
     auto paint = [kept](HWND target, const Rect& area) {
         HDC dc = ::GetDC(target);

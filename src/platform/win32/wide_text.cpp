@@ -5,7 +5,7 @@
 namespace platform::win32 {
 
 std::wstring Utf8ToWide(std::string_view text) {
-    if (text.empty()) return std::wstring();
+    if (text.empty()) return {};
     int size = static_cast<int>(text.size());
     int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), size, nullptr, 0);
     std::wstring wide(static_cast<size_t>(length), L'\0');
@@ -14,7 +14,7 @@ std::wstring Utf8ToWide(std::string_view text) {
 }
 
 std::string WideToUtf8(std::wstring_view text) {
-    if (text.empty()) return std::string();
+    if (text.empty()) return {};
     int size = static_cast<int>(text.size());
     int length = WideCharToMultiByte(CP_UTF8, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
     std::string narrow(static_cast<size_t>(length), '\0');

@@ -1,4 +1,4 @@
-// UTF-8 (the Parts' text) to and from UTF-16 (the wide Win32 calls') at the boundary.
+// UTF-8 (the Parts' text) to and from UTF-16 (the wide Win32 calls), at the back end's boundary.
 #pragma once
 
 #include <string>
@@ -6,7 +6,7 @@
 
 namespace platform::win32 {
 
-// Invalid sequences become U+FFFD.
+// Invalid UTF-8 becomes U+FFFD, as Windows converts it.
 std::wstring Utf8ToWide(std::string_view text);
 std::string WideToUtf8(std::wstring_view text);
 

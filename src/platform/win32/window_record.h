@@ -20,12 +20,12 @@ struct Window {
     WindowProc proc = nullptr;
     HWND hwnd = nullptr;           // the real window (a message-only one where nothing shows)
     HWND foreignParent = nullptr;  // the Control Panel's window a preview lives in
+    std::vector<HWND> mirrors;     // the full-screen show's windows on the other monitors
+    bool messageOnly = false;      // a message-only window: nothing shows, nothing is drawn
     bool destroying = false;       // WM_DESTROY is under way
     int clientWidth = 0;           // the client size the show sees
     int clientHeight = 0;
     window::Frame frame;  // the full-screen show's logical frame; the classic one else
-    // The show's windows on the other monitors: they show the same frame, scaled to them.
-    std::vector<HWND> mirrors;
     // The frame the display last presented here, which WM_PAINT shows again.
     std::shared_ptr<display::KeptFrame> presented;
 };

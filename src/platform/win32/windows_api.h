@@ -21,9 +21,12 @@
 
 // clang-format off
 #include <windows.h>
+#include <commctrl.h>
+#include <imm.h>
 #include <mmsystem.h>
 #include <shellapi.h>
 #include <shlobj.h>
+#include <uxtheme.h>
 #include <wincodec.h>
 // clang-format on
 

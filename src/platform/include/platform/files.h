@@ -1,8 +1,7 @@
 // Files: whole-file reading, directory enumeration and the home folder in typed paths.
 #pragma once
 
-#include <sys/types.h>
-
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -20,9 +19,18 @@ int OpenRegularFile(const std::string& path);
 FILE* OpenRegularFileStream(const std::string& path);
 
 // A path the user wrote by hand (a folder setting, a play-list entry) as meant: "~" alone or
-// "~/" at the start stands for $HOME. Anything else ("~user/" too), or any path while $HOME is
-// unset or empty, is returned as it is.
+// "~/" at the start stands for the home folder ($HOME; %USERPROFILE% on Windows). Anything else
+// ("~user/" too), or any path while $HOME is unset or empty, is returned as it is.
 std::string ExpandHome(const std::string& path);
+
+// The user's own folder for this program's settings: "$XDG_CONFIG_HOME/vellora-dx" (an absolute
+// $XDG_CONFIG_HOME), else "$HOME/.config/vellora-dx" on Linux; "%APPDATA%/Vellora-DX" on Windows.
+// It may not exist yet: the first settings write makes it.
+std::string UserConfigFolder();
+
+// True when this user can make files in the folder (Windows' Program Files and System32 refuse
+// users without saying so in any attribute, so there a file is really made and removed).
+bool CanWriteIn(const std::string& folder);
 
 // An open folder listing.
 struct Directory;
@@ -33,10 +41,11 @@ struct DirEntry {
     bool bDirectory = false;  // a folder, or a symbolic link that leads to one
 };
 
-// The real folder behind an open listing (links resolved): equal ids are the same folder.
+// The real folder behind an open listing (links resolved): equal ids are the same folder. Wide
+// enough for every system's numbers (Windows' file index is 64 bits).
 struct DirId {
-    dev_t dev = 0;
-    ino_t ino = 0;
+    std::uint64_t dev = 0;
+    std::uint64_t ino = 0;
     bool operator==(const DirId&) const = default;
 };
 
