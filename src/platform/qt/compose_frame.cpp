@@ -3,39 +3,25 @@
 #include <QPainter>
 #include <QRegion>
 
+#include "platform/common/frame_placement.h"
+#include "platform/qt/device_pixels.h"
 #include "platform/qt/display_internal.h"
 #include "platform/qt/pixel_rows.h"
 
 namespace platform::display {
 namespace {
 
-// A sharp frame has the screen's pixels: as large as the area in one direction and within it
-// in the other, but for the wide frame's overhang of less than one logical pixel.
-bool MadeForArea(const QSize& area, const QSize& frame) {
-    int overhang = area.height() / window::Frame{}.height + 2;
-    bool within =
-        frame.width() <= area.width() + overhang && frame.height() <= area.height() + overhang;
-    bool touches = frame.width() >= area.width() || frame.height() >= area.height();
-    return within && touches;
-}
-
-// Where the frame lands on the area: centred at its own size (a frame wider than the area loses
-// its overhang at the right), or fitted with its aspect kept.
+// Where the frame lands on the area: centred at its own size (the wide frame's overhang cut on
+// both sides), or fitted with its aspect kept.
 struct Placement {
     QRect into;
     bool pixelForPixel;
 };
 
 Placement PlaceFrame(const QSize& area, const QSize& frame) {
-    if (MadeForArea(area, frame)) {
-        QPoint origin((area.width() - frame.width()) / 2, (area.height() - frame.height()) / 2);
-        return Placement{QRect(origin, frame), true};
-    }
-    QSize fitted = frame.scaled(area, Qt::KeepAspectRatio);
-    return Placement{
-        QRect(QPoint((area.width() - fitted.width()) / 2, (area.height() - fitted.height()) / 2),
-              fitted),
-        false};
+    FramePlacement place =
+        display::PlaceFrame(area.width(), area.height(), frame.width(), frame.height());
+    return Placement{ToQRect(place.into), place.pixelForPixel};
 }
 
 // The area's pixels that drawing `changed` of the frame touches.

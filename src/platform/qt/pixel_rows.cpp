@@ -6,34 +6,10 @@
 #include <cstring>
 #include <new>
 
+#include "platform/common/pixel_loops.h"
+
 namespace platform::display {
 namespace {
-
-// Rows fetched ahead of the one being copied.
-constexpr int kRowsAhead = 32;
-
-struct Rows {
-    uchar* to;
-    const uchar* from;
-    qsizetype toStride;
-    qsizetype fromStride;
-    size_t bytes;
-};
-
-Rows RowsOf(QImage& to, const QImage& from, const QRect& rect, const QPoint& offset) {
-    const int bytesPerPixel = to.depth() / 8;
-    return Rows{to.scanLine(rect.top()) + static_cast<ptrdiff_t>(rect.left()) * bytesPerPixel,
-                from.constScanLine(rect.top() - offset.y()) +
-                    static_cast<ptrdiff_t>(rect.left() - offset.x()) * bytesPerPixel,
-                to.bytesPerLine(), from.bytesPerLine(),
-                static_cast<size_t>(rect.width()) * bytesPerPixel};
-}
-
-void FetchAhead(const Rows& rows, int row, int count) {
-    if (row + kRowsAhead >= count) return;
-    __builtin_prefetch(rows.to + (row + kRowsAhead) * rows.toStride, 1);
-    __builtin_prefetch(rows.from + (row + kRowsAhead) * rows.fromStride, 0);
-}
 
 constexpr size_t kLargePage = 2 * 1024 * 1024;
 
@@ -91,35 +67,32 @@ QImage NewPixels(const QSize& size, QImage::Format format) {
     return image;
 }
 
+namespace {
+
+pixels::RowPair RowsOf(QImage& to, const QImage& from, const QRect& rect, const QPoint& offset) {
+    const int bytesPerPixel = to.depth() / 8;
+    return pixels::RowPair{
+        to.scanLine(rect.top()) + static_cast<ptrdiff_t>(rect.left()) * bytesPerPixel,
+        from.constScanLine(rect.top() - offset.y()) +
+            static_cast<ptrdiff_t>(rect.left() - offset.x()) * bytesPerPixel,
+        to.bytesPerLine(),
+        from.bytesPerLine(),
+        static_cast<size_t>(rect.width()) * bytesPerPixel,
+        rect.height()};
+}
+
+}  // namespace
+
 void CopyRows(QImage& to, const QImage& from, const QRect& rect, const QPoint& offset) {
     if (rect.isEmpty()) return;
-    Rows rows = RowsOf(to, from, rect, offset);
-    for (int row = 0; row < rect.height(); ++row) {
-        FetchAhead(rows, row, rect.height());
-        std::memcpy(rows.to + row * rows.toStride, rows.from + row * rows.fromStride, rows.bytes);
-    }
+    pixels::CopyRows(RowsOf(to, from, rect, offset));
 }
 
 QRegion CopyChangedRows(QImage& to, const QImage& from, const QRect& rect, const QPoint& offset) {
     QRegion changed;
     if (rect.isEmpty()) return changed;
-    Rows rows = RowsOf(to, from, rect, offset);
-    int runStart = -1;
-    for (int row = 0; row <= rect.height(); ++row) {
-        bool differs = false;
-        if (row < rect.height()) {
-            FetchAhead(rows, row, rect.height());
-            uchar* into = rows.to + row * rows.toStride;
-            const uchar* source = rows.from + row * rows.fromStride;
-            differs = std::memcmp(into, source, rows.bytes) != 0;
-            if (differs) std::memcpy(into, source, rows.bytes);
-        }
-        if (differs && runStart < 0) runStart = row;
-        if (!differs && runStart >= 0) {
-            changed += QRect(rect.left(), rect.top() + runStart, rect.width(), row - runStart);
-            runStart = -1;
-        }
-    }
+    for (const pixels::RowRun& run : pixels::CopyChangedRows(RowsOf(to, from, rect, offset)))
+        changed += QRect(rect.left(), rect.top() + run.first, rect.width(), run.count);
     return changed;
 }
 

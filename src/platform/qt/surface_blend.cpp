@@ -4,36 +4,13 @@
 #include <cstdint>
 #include <optional>
 
+#include "platform/common/pixel_loops.h"
 #include "platform/display.h"
 #include "platform/qt/device_pixels.h"
 #include "platform/qt/display_internal.h"
 
 namespace platform::display {
 namespace {
-
-using Bytes16 = uint8_t __attribute__((vector_size(16)));
-using Wide16 = uint16_t __attribute__((vector_size(32)));
-
-// One row of 32-bit pixels, sixteen bytes at a time, the arithmetic in 16-bit lanes: the pass
-// is bound by memory, not by the processor.
-void BlendRow(uint8_t* to, const uint8_t* under, const uint8_t* over, size_t bytes,
-              uint16_t weight) {
-    const auto keep = static_cast<uint16_t>(256 - weight);
-    size_t at = 0;
-    for (; at + 16 <= bytes; at += 16) {
-        Bytes16 a;
-        Bytes16 b;
-        __builtin_memcpy(&a, under + at, 16);
-        __builtin_memcpy(&b, over + at, 16);
-        Wide16 mixed = (__builtin_convertvector(a, Wide16) * keep +
-                        __builtin_convertvector(b, Wide16) * weight + 128) >>
-                       8;
-        Bytes16 out = __builtin_convertvector(mixed, Bytes16);
-        __builtin_memcpy(to + at, &out, 16);
-    }
-    for (; at < bytes; ++at)
-        to[at] = static_cast<uint8_t>((under[at] * keep + over[at] * weight + 128) >> 8);
-}
 
 bool Matching(const Surface* dest, const Surface* other) {
     return other != nullptr && other->device != nullptr && !other->image.isNull() &&
@@ -74,8 +51,8 @@ void BlendRect(QImage& to, const QImage& under, const QImage& over, const QRect&
     const size_t offset = static_cast<size_t>(area.left()) * 4;
     const size_t bytes = static_cast<size_t>(area.width()) * 4;
     for (int y = area.top(); y <= area.bottom(); ++y) {
-        BlendRow(to.scanLine(y) + offset, under.constScanLine(y) + offset,
-                 over.constScanLine(y) + offset, bytes, static_cast<uint16_t>(weight));
+        pixels::BlendRow(to.scanLine(y) + offset, under.constScanLine(y) + offset,
+                         over.constScanLine(y) + offset, bytes, static_cast<uint16_t>(weight));
     }
 }
 

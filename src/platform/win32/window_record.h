@@ -1,11 +1,16 @@
 // The record behind a platform::Window on Windows: the real window and what the show sees of it.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "platform/win32/windows_api.h"
 
 namespace platform {
+
+namespace display {
+struct KeptFrame;
+}
 
 struct Window {
     explicit Window(WindowProc procedure) : proc(procedure) {}
@@ -21,6 +26,8 @@ struct Window {
     int clientWidth = 0;           // the client size the show sees
     int clientHeight = 0;
     window::Frame frame;  // the full-screen show's logical frame; the classic one else
+    // The frame the display last presented here, which WM_PAINT shows again.
+    std::shared_ptr<display::KeptFrame> presented;
 };
 
 namespace window {
