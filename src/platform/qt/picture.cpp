@@ -229,7 +229,7 @@ bool ReadHeader(Picture* picture, std::string& why) {
     }
     picture->row = FormatOfContent(head.bytes, head.size);
     if (picture->row == nullptr || !FormatShown(*picture->row)) {
-        why = std::string(ShownFormatNames()) + " の画像ではありません";
+        why = std::string(ShownKindNames()) + " の画像ではありません";
         return false;
     }
     switch (picture->row->decoder) {

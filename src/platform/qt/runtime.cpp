@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#include "platform/qt/prefetcher.h"
+#include "platform/common/prefetcher.h"
 #include "platform/system.h"
 
 namespace platform {

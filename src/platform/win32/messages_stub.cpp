@@ -17,4 +17,7 @@ intptr_t Send(Window* window, uint32_t message, uintptr_t wParam, intptr_t lPara
 bool Wait(uint32_t milliseconds) {
     return {};
 }
+bool InputWaiting() {
+    return {};
+}
 }  // namespace platform::messages
