@@ -4,6 +4,8 @@
 
 #include <new>
 
+#include "platform/common/jpeg_structure.h"
+#include "platform/common/picture_structure.h"
 #include "platform/win32/picture_record.h"
 
 namespace platform::picture {
@@ -18,6 +20,24 @@ size_t ReadHead(const File& file, unsigned char* head) {
     return ReadFile(file.handle, head, kHeadBytes, &read, &at) ? read : 0;
 }
 
+// Whether the file holds the whole picture by its structure: a decoder given a file cut short
+// may show what it got and fill the rest with grey.
+bool StructureWhole(const Picture* picture, const unsigned char* head, size_t headSize) {
+    const File& file = picture->file;
+    switch (picture->kind->format) {
+        case Format::kJpeg:
+            return JpegWhole(HandleBytes(file.handle), file.size);
+        case Format::kPng:
+            return PngWhole(HandleBytes(file.handle), file.size);
+        case Format::kTiff:
+            return TiffWhole(HandleBytes(file.handle), file.size);
+        case Format::kWebp:
+            return headSize >= 12 && WebpWhole(head, static_cast<size_t>(file.size));
+        default:
+            return true;
+    }
+}
+
 // Reads the header: the kind, the stored size and the metadata. False when it is no readable
 // picture of a kind shown, with `why` saying which.
 bool ReadHeader(Picture* picture, std::string& why) {
@@ -29,6 +49,7 @@ bool ReadHeader(Picture* picture, std::string& why) {
         why = std::string(ShownKindNames()) + " の画像ではありません";
         return false;
     }
+    if (!StructureWhole(picture, head, size)) return false;
     HRESULT result = S_OK;
     wic::Com<IWICBitmapDecoder> decoder = DecoderOf(picture->file, &result);
     if (!decoder) {

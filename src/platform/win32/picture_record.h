@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/common/file_reader.h"
 #include "platform/common/picture_kinds.h"
 #include "platform/win32/wic.h"
 #include "platform/win32/windows_api.h"
@@ -19,6 +20,24 @@ struct File {
     ~File() {
         if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
     }
+};
+
+// Positioned reads of the file's handle, for the structure checks.
+class HandleBytes : public FileBytes {
+public:
+    explicit HandleBytes(HANDLE handle) : handle_(handle) {}
+    long long ReadAt(void* into, size_t n, long long at) const override {
+        OVERLAPPED where{};
+        where.Offset = static_cast<DWORD>(at);
+        where.OffsetHigh = static_cast<DWORD>(static_cast<unsigned long long>(at) >> 32);
+        DWORD read = 0;
+        const DWORD wanted = n > 0x40000000 ? 0x40000000 : static_cast<DWORD>(n);
+        if (ReadFile(handle_, into, wanted, &read, &where)) return read;
+        return GetLastError() == ERROR_HANDLE_EOF ? 0 : -1;
+    }
+
+private:
+    HANDLE handle_;
 };
 
 // Pixels in the layout of a 32-bit top-down DIB: one word per pixel, 0xAARRGGBB, rows packed.
