@@ -336,6 +336,59 @@ void CheckBroken(const std::string& folder, const std::string& work) {
     Check(picture::OpenFile(work + "/missing.jpg") == nullptr, "broken: a missing file");
 }
 
+// An uncompressed RGB TIFF of 4 x 2 pixels: a red row above a blue one.
+Bytes RedOverBlueTiff() {
+    Bytes tiff = {'I', 'I', 42, 0, 32, 0, 0, 0};
+    for (int i = 0; i < 4; ++i) tiff.insert(tiff.end(), {0xFF, 0, 0});
+    for (int i = 0; i < 4; ++i) tiff.insert(tiff.end(), {0, 0, 0xFF});
+    auto u16 = [&](unsigned v) {
+        tiff.insert(tiff.end(),
+                    {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8)});
+    };
+    auto u32 = [&](unsigned v) {
+        u16(v & 0xFFFF);
+        u16(v >> 16);
+    };
+    auto entry = [&](unsigned tag, unsigned type, unsigned count, unsigned value) {
+        u16(tag);
+        u16(type);
+        u32(count);
+        u32(value);
+    };
+    u16(9);
+    entry(256, 3, 1, 4);
+    entry(257, 3, 1, 2);
+    entry(258, 3, 3, 146);
+    entry(259, 3, 1, 1);
+    entry(262, 3, 1, 2);
+    entry(273, 4, 1, 8);
+    entry(277, 3, 1, 3);
+    entry(278, 3, 1, 2);
+    entry(279, 4, 1, 24);
+    u32(0);
+    u16(8), u16(8), u16(8);
+    return tiff;
+}
+
+void CheckTiff(const std::string& work) {
+    const std::string path = work + "/red-over-blue.tif";
+    WriteBytes(path, RedOverBlueTiff());
+    picture::Picture* shown = OpenPicture(path);
+    if (shown == nullptr) {
+        std::printf("---- red-over-blue.tif: not opened (no TIFF codec in this system's WIC?)\n");
+        return;
+    }
+    int width = 0;
+    int height = 0;
+    picture::NaturalSize(shown, width, height);
+    Canvas canvas(4, 2);
+    const bool drawn = width == 4 && height == 2 && picture::Decode(shown, 4, 2) &&
+                       picture::Draw(shown, &canvas.dc, platform::Rect{0, 0, 4, 2});
+    Check(drawn && Near(canvas.At(1, 0), 0xFF0000, 2) && Near(canvas.At(2, 1), 0x0000FF, 2),
+          "tiff: red over blue, " + Hex(canvas.At(1, 0)) + " over " + Hex(canvas.At(2, 1)));
+    picture::Release(shown);
+}
+
 // A picture decoded on the prefetcher's worker thread (COM and WIC of its own) is drawn on
 // this one; a changed file is not handed over.
 void CheckPrefetch(const std::string& folder, const std::string& work) {
@@ -389,6 +442,7 @@ int main(int argc, char** argv) {
     CheckBackdrop(folder);
     CheckExif(folder, workPath);
     CheckSmooth(workPath);
+    CheckTiff(workPath);
     CheckPrefetch(folder, workPath);
     CheckBroken(folder, workPath);
     std::filesystem::remove_all(work, error);
