@@ -389,6 +389,28 @@ void CheckTiff(const std::string& work) {
     picture::Release(shown);
 }
 
+// A GIF of 2 x 1 pixels, the left one transparent (its colour white), the right one red.
+Bytes TransparentGif() {
+    return {'G',  'I',  'F',  '8',  '9', 'a', 2, 0, 1, 0, 0x80, 0, 0,  // screen, 2 colours
+            0xFF, 0xFF, 0xFF, 0xFF, 0,   0,                            // white, red
+            0x21, 0xF9, 4,    1,    0,   0,   0, 0,                    // index 0 transparent
+            0x2C, 0,    0,    0,    0,   2,   0, 1, 0, 0,              // the image
+            2,    2,    0x44, 0x0A, 0,                                 // clear, 0, 1, end
+            0x3B};
+}
+
+void CheckTransparency(const std::string& work) {
+    const std::string path = work + "/transparent.gif";
+    WriteBytes(path, TransparentGif());
+    picture::Picture* shown = OpenPicture(path);
+    Canvas canvas(2, 1);
+    const bool drawn = shown != nullptr && picture::Decode(shown, 2, 1) &&
+                       picture::Draw(shown, &canvas.dc, platform::Rect{0, 0, 2, 1});
+    Check(drawn && Near(canvas.At(0, 0), 0x000000, 0) && Near(canvas.At(1, 0), 0xFF0000, 0),
+          "transparency: over black, " + Hex(canvas.At(0, 0)) + " beside " + Hex(canvas.At(1, 0)));
+    picture::Release(shown);
+}
+
 // A picture decoded on the prefetcher's worker thread (COM and WIC of its own) is drawn on
 // this one; a changed file is not handed over.
 void CheckPrefetch(const std::string& folder, const std::string& work) {
@@ -443,6 +465,7 @@ int main(int argc, char** argv) {
     CheckExif(folder, workPath);
     CheckSmooth(workPath);
     CheckTiff(workPath);
+    CheckTransparency(workPath);
     CheckPrefetch(folder, workPath);
     CheckBroken(folder, workPath);
     std::filesystem::remove_all(work, error);
