@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "platform/common/byte_order.h"
 #include "platform/qt/bmp_bytes.h"
 #include "platform/qt/bmp_pixels.h"
-#include "platform/qt/byte_order.h"
 
 namespace platform::picture {
 namespace {

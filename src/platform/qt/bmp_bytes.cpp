@@ -1,7 +1,8 @@
 #include "platform/qt/bmp_bytes.h"
 
-#include "platform/qt/byte_order.h"
-#include "platform/qt/file_reader.h"
+#include "platform/common/byte_order.h"
+#include "platform/common/file_reader.h"
+#include "platform/qt/fd_bytes.h"
 
 namespace platform::picture {
 
@@ -11,7 +12,7 @@ uint32_t BmpBytes::Le(size_t at, int size) const {
 
 bool ReadBmpBytes(int fd, off_t size, BmpBytes& file) {
     if (size <= 0) return false;
-    file.bytes = ReadWholeFile(fd, size);
+    file.bytes = ReadWholeFile(FdBytes(fd), size);
     return !file.bytes.empty();
 }
 

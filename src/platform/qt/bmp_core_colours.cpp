@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/common/byte_order.h"
 #include "platform/qt/bmp_bytes.h"
 #include "platform/qt/bmp_pixels.h"
-#include "platform/qt/byte_order.h"
 
 namespace platform::picture {
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/common/byte_order.h"
 #include "platform/qt/bmp_bytes.h"
-#include "platform/qt/byte_order.h"
 
 namespace platform::picture {
 namespace {

@@ -15,18 +15,19 @@
 #include <mutex>
 #include <new>
 
+#include "platform/common/byte_order.h"
+#include "platform/common/file_reader.h"
+#include "platform/common/jpeg_structure.h"
+#include "platform/common/picture_structure.h"
 #include "platform/files.h"
 #include "platform/qt/bmp_bytes.h"
 #include "platform/qt/bmp_pixels.h"
-#include "platform/qt/byte_order.h"
-#include "platform/qt/file_reader.h"
+#include "platform/qt/fd_bytes.h"
 #include "platform/qt/gdi_objects.h"
-#include "platform/qt/jpeg_structure.h"
 #include "platform/qt/picture_backdrop.h"
 #include "platform/qt/picture_decoders.h"
 #include "platform/qt/picture_formats.h"
 #include "platform/qt/picture_metadata.h"
-#include "platform/qt/picture_structure.h"
 #include "platform/system.h"
 
 namespace platform::picture {
@@ -170,13 +171,13 @@ bool StructureWhole(const Picture* picture, const Head& head) {
     const File& file = picture->file;
     switch (picture->row->format) {
         case Format::kJpeg:
-            return JpegWhole(file.fd, file.size);
+            return JpegWhole(FdBytes(file.fd), file.size);
         case Format::kBmp:
             return BmpComplete(head, file.size);
         case Format::kPng:
-            return PngWhole(file.fd, file.size);
+            return PngWhole(FdBytes(file.fd), file.size);
         case Format::kTiff:
-            return TiffWhole(file.fd, file.size);
+            return TiffWhole(FdBytes(file.fd), file.size);
         default:
             return true;
     }
@@ -203,7 +204,7 @@ bool ReadQtHeader(Picture* picture, const Head& head) {
 
 // The header of a kind decoded from the file's bytes in memory.
 bool ReadBytesHeader(Picture* picture, std::string& why) {
-    std::vector<unsigned char> bytes = ReadWholeFile(picture->file.fd, picture->file.size);
+    std::vector<unsigned char> bytes = ReadWholeFile(FdBytes(picture->file.fd), picture->file.size);
     if (bytes.empty()) return false;
     if (picture->row->decoder == Decoder::kWebp)
         return WebpWhole(bytes.data(), bytes.size()) && ProbeWebp(bytes, picture->stored);
@@ -229,7 +230,7 @@ bool ReadHeader(Picture* picture, std::string& why) {
     }
     picture->row = FormatOfContent(head.bytes, head.size);
     if (picture->row == nullptr || !FormatShown(*picture->row)) {
-        why = std::string(ShownFormatNames()) + " の画像ではありません";
+        why = std::string(ShownKindNames()) + " の画像ではありません";
         return false;
     }
     switch (picture->row->decoder) {
@@ -259,7 +260,7 @@ bool DecodeByQt(Picture* picture, QImage& image) {
 // The decode of a kind read from the file's bytes in memory; a picture libheif decodes whole
 // is reduced at once, so the full-size pixels go before the show draws it.
 bool DecodeFromBytes(Picture* picture, const QSize& wanted, QImage& image) {
-    std::vector<unsigned char> bytes = ReadWholeFile(picture->file.fd, picture->file.size);
+    std::vector<unsigned char> bytes = ReadWholeFile(FdBytes(picture->file.fd), picture->file.size);
     if (bytes.empty()) return false;
     if (picture->row->decoder == Decoder::kWebp)
         return DecodeWebp(bytes, wanted, kMaxDecodedBytes, image);

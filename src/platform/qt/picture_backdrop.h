@@ -17,7 +17,4 @@ QImage BackdropOf(const QImage& picture);
 // smoothly interpolated.
 void DrawBackdrop(QPainter& painter, const QImage& backdrop, const QRect& area);
 
-// The brightness of a colour, 0 to 255 (weights of ITU-R BT.601).
-double Brightness(QRgb pixel);
-
 }  // namespace platform::picture

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "platform/common/exif_date.h"
+
 namespace platform::picture {
 
 struct Metadata {
@@ -18,9 +20,5 @@ struct Metadata {
 // DateTime, whichever first holds a real date. Never throws: a file whose metadata cannot be
 // read, of any kind, gives an empty Metadata.
 Metadata ReadMetadata(int fd, long long size);
-
-// The calendar date at the start of an EXIF date text ("2024:05:03 10:11:12"); false for
-// blanks, zeros, text or a day the month does not have.
-bool ParseExifDate(const std::string& text, int& year, int& month, int& day);
 
 }  // namespace platform::picture

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/qt/byte_order.h"
+#include "platform/common/byte_order.h"
 
 namespace platform::mci {
 namespace {

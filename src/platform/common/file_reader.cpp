@@ -1,27 +1,21 @@
-#include "platform/qt/file_reader.h"
+#include "platform/common/file_reader.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
 #include <new>
 
 namespace platform {
 
 bool FileReader::Fill() {
-    bufferAt_ += static_cast<off_t>(filled_);
+    bufferAt_ += static_cast<long long>(filled_);
     filled_ = 0;
     next_ = 0;
     if (bufferAt_ >= size_) return false;
-    for (;;) {
-        ssize_t n = ::pread(fd_, buffer_, sizeof buffer_, bufferAt_);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        filled_ = static_cast<size_t>(n);
-        if (bufferAt_ + static_cast<off_t>(filled_) > size_)
-            filled_ = static_cast<size_t>(size_ - bufferAt_);
-        return true;
-    }
+    long long n = file_.ReadAt(buffer_, sizeof buffer_, bufferAt_);
+    if (n <= 0) return false;
+    filled_ = static_cast<size_t>(n);
+    if (bufferAt_ + static_cast<long long>(filled_) > size_)
+        filled_ = static_cast<size_t>(size_ - bufferAt_);
+    return true;
 }
 
 bool FileReader::Byte(unsigned char& out) {
@@ -30,13 +24,13 @@ bool FileReader::Byte(unsigned char& out) {
     return true;
 }
 
-bool FileReader::Skip(off_t n) {
-    off_t inBuffer = static_cast<off_t>(filled_ - next_);
+bool FileReader::Skip(long long n) {
+    long long inBuffer = static_cast<long long>(filled_ - next_);
     if (n <= inBuffer) {
         next_ += static_cast<size_t>(n);
         return true;
     }
-    off_t target = bufferAt_ + static_cast<off_t>(next_) + n;
+    long long target = bufferAt_ + static_cast<long long>(next_) + n;
     if (target > size_) return false;
     bufferAt_ = target;
     filled_ = 0;
@@ -56,7 +50,7 @@ bool FileReader::SkipPast(unsigned char value) {
     }
 }
 
-std::vector<unsigned char> ReadWholeFile(int fd, off_t size) {
+std::vector<unsigned char> ReadWholeFile(const FileBytes& file, long long size) {
     std::vector<unsigned char> bytes;
     try {
         bytes.resize(static_cast<size_t>(size));
@@ -64,8 +58,8 @@ std::vector<unsigned char> ReadWholeFile(int fd, off_t size) {
         return {};
     }
     for (size_t done = 0; done < bytes.size();) {
-        ssize_t n = ::pread(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
-        if (n < 0 && errno == EINTR) continue;
+        long long n =
+            file.ReadAt(bytes.data() + done, bytes.size() - done, static_cast<long long>(done));
         if (n <= 0) return {};
         done += static_cast<size_t>(n);
     }

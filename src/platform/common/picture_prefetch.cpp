@@ -1,39 +1,15 @@
 // The background decode of the next picture: one job at a time on a thread of its own, handed
 // over when the show asks for that path. The show never waits for a job in a way input cannot
 // end: a read stuck on a disk that stopped answering costs a skipped picture, not the show.
-#include <sys/stat.h>
-
 #include <atomic>
 #include <new>
 #include <system_error>
 
+#include "platform/common/prefetcher.h"
 #include "platform/messages.h"
-#include "platform/qt/prefetcher.h"
 
 namespace platform::picture {
 namespace {
-
-// What identifies the file's content without reading it again.
-struct FileStamp {
-    bool ok = false;
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    timespec modified{};
-    bool operator==(const FileStamp& other) const {
-        return ok && other.ok && device == other.device && inode == other.inode &&
-               size == other.size && modified.tv_sec == other.modified.tv_sec &&
-               modified.tv_nsec == other.modified.tv_nsec;
-    }
-};
-
-FileStamp StampOf(const std::string& path) {
-    struct stat st {};
-    FileStamp stamp;
-    if (::stat(path.c_str(), &st) != 0) return stamp;
-    stamp = FileStamp{true, st.st_dev, st.st_ino, st.st_size, st.st_mtim};
-    return stamp;
-}
 
 Picture* DecodeNow(const std::string& path, const SizeForPicture& sizeFor, bool backdrop) {
     Picture* picture = Open(OpenFile(path));

@@ -1,6 +1,6 @@
-#include "platform/qt/jpeg_structure.h"
+#include "platform/common/jpeg_structure.h"
 
-#include "platform/qt/file_reader.h"
+#include "platform/common/file_reader.h"
 
 namespace platform::picture {
 namespace {
@@ -44,8 +44,8 @@ bool SkipScanData(FileReader& reader, unsigned char& code) {
 
 }  // namespace
 
-bool JpegWhole(int fd, off_t size) {
-    FileReader reader(fd, size);
+bool JpegWhole(const FileBytes& file, long long size) {
+    FileReader reader(file, size);
     unsigned char byte = 0;
     unsigned char code = 0;
     if (!reader.Byte(byte) || byte != 0xFF || !reader.Byte(code) || code != kSoi) return false;

@@ -1,8 +1,7 @@
 // The background decode of the next picture, owned by the run's Runtime. The show calls it
 // from its one thread; the workers it starts touch only their job and the count of workers.
+// Both back ends share it; each tells how a file's identity is stamped (StampOf).
 #pragma once
-
-#include <sys/types.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -15,6 +14,23 @@
 #include "platform/picture.h"
 
 namespace platform::picture {
+
+// What identifies a file's content without reading it again: the same stamp before and after
+// means the same bytes, as far as the file system tells.
+struct FileStamp {
+    bool ok = false;
+    unsigned long long device = 0;
+    unsigned long long file = 0;  // the inode, or Windows' file index
+    long long size = 0;
+    long long modified = 0;  // in the system's own unit
+    bool operator==(const FileStamp& other) const {
+        return ok && other.ok && device == other.device && file == other.file &&
+               size == other.size && modified == other.modified;
+    }
+};
+
+// The stamp of the file at the path now; not ok when it cannot be told.
+FileStamp StampOf(const std::string& path);
 
 class Prefetcher {
 public:

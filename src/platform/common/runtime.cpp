@@ -1,20 +1,17 @@
+// The run's background work (the picture prefetch worker) and its end.
 #include "platform/runtime.h"
 
-#include <malloc.h>
-#include <unistd.h>
-
 #include <cstdio>
+#include <cstdlib>
 
-#include "platform/qt/prefetcher.h"
+#include "platform/common/memory_tuning.h"
+#include "platform/common/prefetcher.h"
 #include "platform/system.h"
 
 namespace platform {
 
 Runtime::Runtime() : prefetcher_(std::make_unique<picture::Prefetcher>()) {
-    // A photo's decode allocates planes of tens of megabytes on the decoders' threads. With a
-    // fixed threshold they are mapped and given back when freed; glibc's sliding threshold
-    // would keep them in the threads' heaps, and the show's memory would stay at its peak.
-    mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
+    TuneMemoryForDecodes();
     picture::Prefetcher::SetCurrent(prefetcher_.get());
 }
 
@@ -33,7 +30,7 @@ int Runtime::Finish(int exitStatus) {
     system::ReportSkippedRest();
     if (!stopped) {
         std::fflush(nullptr);
-        ::_exit(exitStatus);
+        std::_Exit(exitStatus);
     }
     prefetcher_.reset();
     return exitStatus;

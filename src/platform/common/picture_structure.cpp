@@ -1,20 +1,18 @@
-#include "platform/qt/picture_structure.h"
-
-#include <unistd.h>
+#include "platform/common/picture_structure.h"
 
 #include <cstdint>
 #include <cstring>
 
-#include "platform/qt/byte_order.h"
+#include "platform/common/byte_order.h"
 
 namespace platform::picture {
 
-bool PngWhole(int fd, off_t size) {
-    for (off_t at = 8; at + 12 <= size;) {
+bool PngWhole(const FileBytes& file, long long size) {
+    for (long long at = 8; at + 12 <= size;) {
         unsigned char chunk[8];
-        if (::pread(fd, chunk, sizeof chunk, at) != static_cast<ssize_t>(sizeof chunk))
+        if (file.ReadAt(chunk, sizeof chunk, at) != static_cast<long long>(sizeof chunk))
             return false;
-        off_t end = at + 12 + static_cast<off_t>(BigEndian(chunk, 4));
+        long long end = at + 12 + static_cast<long long>(BigEndian(chunk, 4));
         if (end > size) return false;
         if (std::memcmp(chunk + 4, "IEND", 4) == 0) return true;
         at = end;
@@ -26,13 +24,13 @@ namespace {
 
 // The open TIFF: positioned reads of numbers in the file's byte order.
 struct Tiff {
-    int fd;
-    off_t size;
+    const FileBytes& file;
+    long long size;
     bool bigEndian;
-    bool Number(off_t at, int bytes, uint32_t& out) const {
+    bool Number(long long at, int bytes, uint32_t& out) const {
         unsigned char buffer[4];
         if (at < 0 || at + bytes > size ||
-            ::pread(fd, buffer, static_cast<size_t>(bytes), at) != bytes)
+            file.ReadAt(buffer, static_cast<size_t>(bytes), at) != bytes)
             return false;
         out = bigEndian ? BigEndian(buffer, bytes) : LittleEndian(buffer, bytes);
         return true;
@@ -43,10 +41,10 @@ struct Tiff {
 struct Entry {
     int valueBytes = 0;
     uint32_t count = 0;
-    off_t values = 0;
+    long long values = 0;
 };
 
-bool ReadEntry(const Tiff& tiff, off_t at, Entry& entry) {
+bool ReadEntry(const Tiff& tiff, long long at, Entry& entry) {
     uint32_t type = 0;
     if (!tiff.Number(at + 2, 2, type) || !tiff.Number(at + 4, 4, entry.count)) return false;
     entry.valueBytes = type == 3 ? 2 : type == 4 ? 4 : 0;
@@ -59,7 +57,7 @@ bool ReadEntry(const Tiff& tiff, off_t at, Entry& entry) {
     } else {
         return false;
     }
-    return entry.values + static_cast<off_t>(entry.count) * entry.valueBytes <= tiff.size;
+    return entry.values + static_cast<long long>(entry.count) * entry.valueBytes <= tiff.size;
 }
 
 // Every piece (strip or tile) at offsets[i] of counts[i] bytes ends within the file.
@@ -68,11 +66,11 @@ bool PiecesFit(const Tiff& tiff, const Entry& offsets, const Entry& counts) {
     for (uint32_t i = 0; i < offsets.count; ++i) {
         uint32_t offset = 0;
         uint32_t count = 0;
-        if (!tiff.Number(offsets.values + static_cast<off_t>(i) * offsets.valueBytes,
+        if (!tiff.Number(offsets.values + static_cast<long long>(i) * offsets.valueBytes,
                          offsets.valueBytes, offset) ||
-            !tiff.Number(counts.values + static_cast<off_t>(i) * counts.valueBytes,
+            !tiff.Number(counts.values + static_cast<long long>(i) * counts.valueBytes,
                          counts.valueBytes, count) ||
-            static_cast<off_t>(offset) + count > tiff.size)
+            static_cast<long long>(offset) + count > tiff.size)
             return false;
     }
     return true;
@@ -80,22 +78,22 @@ bool PiecesFit(const Tiff& tiff, const Entry& offsets, const Entry& counts) {
 
 }  // namespace
 
-bool TiffWhole(int fd, off_t size) {
+bool TiffWhole(const FileBytes& file, long long size) {
     unsigned char order[2];
-    if (size < 8 || ::pread(fd, order, 2, 0) != 2) return false;
-    Tiff tiff{fd, size, order[0] == 'M'};
+    if (size < 8 || file.ReadAt(order, 2, 0) != 2) return false;
+    Tiff tiff{file, size, order[0] == 'M'};
     uint32_t magic = 0;
     uint32_t directory = 0;
     if (!tiff.Number(2, 2, magic)) return false;
     if (magic == 43) return true;
     uint32_t entries = 0;
     if (!tiff.Number(4, 4, directory) || !tiff.Number(directory, 2, entries) ||
-        static_cast<off_t>(directory) + 2 + 12 * static_cast<off_t>(entries) + 4 > size)
+        static_cast<long long>(directory) + 2 + 12 * static_cast<long long>(entries) + 4 > size)
         return false;
     Entry offsets;
     Entry counts;
     for (uint32_t i = 0; i < entries; ++i) {
-        off_t at = static_cast<off_t>(directory) + 2 + 12 * static_cast<off_t>(i);
+        long long at = static_cast<long long>(directory) + 2 + 12 * static_cast<long long>(i);
         uint32_t tag = 0;
         if (!tiff.Number(at, 2, tag)) return false;
         if ((tag == 273 || tag == 324) && !ReadEntry(tiff, at, offsets)) return false;
