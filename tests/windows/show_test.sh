@@ -66,7 +66,8 @@ fi
 status=0
 wait "$show_pid" || status=$?
 show_pid=""
-if [ "$status" != 0 ]; then
+# The show's normal end returns 1, as on Linux.
+if [ "$status" != 1 ]; then
   echo "FAIL: the show ended with status $status" >&2
   exit 1
 fi
