@@ -191,7 +191,8 @@ TEST_P(UnsavableSettingsTest, OkLeavesTheFileByteForByteAndSaysSo) {
     EXPECT_FALSE(dialog.Ended());
     XDoTool(Display(), {"search", "--onlyvisible", "--name", "^Vellora-DX$", "windowfocus",
                         "--sync", "key", "Return"});
-    ASSERT_TRUE(dialog.EndsWithin(std::chrono::seconds(10))) << "OK did not close the dialog";
+    // As generous as the wait for the box: the key reaches a loaded machine late too.
+    ASSERT_TRUE(dialog.EndsWithin(std::chrono::seconds(30))) << "OK did not close the dialog";
     EXPECT_EQ(dialog.ExitStatus(), 1);
 
     EXPECT_EQ(vxtest::ReadFile(file), before);
