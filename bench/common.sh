@@ -80,3 +80,15 @@ copy_program() {
   program=$work/vellora-dx
   ini=$work/vellora-dx.ini
 }
+
+# Prints $1 figures of the function $2 (ARGS), ours then the reference's in turn, as "ours theirs" lines.
+in_turn() {
+  local n=$1
+  shift
+  for _ in $(seq "$n"); do echo "$("$@" ours) $("$@" feh)"; done
+}
+# The medians of the two columns of in_turn.
+medians() {
+  cat >"$work/pairs"
+  echo "$(cut -d' ' -f1 "$work/pairs" | median) $(cut -d' ' -f2 "$work/pairs" | median)"
+}

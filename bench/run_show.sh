@@ -120,18 +120,6 @@ stop() {
   pid=""
 }
 
-# Prints $1 figures of the function $2 (ARGS), ours then feh's in turn, as "ours feh" lines.
-in_turn() {
-  local n=$1
-  shift
-  for _ in $(seq "$n"); do echo "$("$@" ours) $("$@" feh)"; done
-}
-# The medians of the two columns of in_turn.
-medians() {
-  cat >"$work/pairs"
-  echo "$(cut -d' ' -f1 "$work/pairs" | median) $(cut -d' ' -f2 "$work/pairs" | median)"
-}
-
 start_xvfb 1920x1080
 echo "Xvfb $DISPLAY 1920x1080x24; $(nproc) cores; $runs rounds where a median is given."
 

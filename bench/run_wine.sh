@@ -47,8 +47,15 @@ write_ini() {
 }
 
 # The .scr's own process (Wine's preloader running it) once it is up.
-scr_pid() { pgrep -f 'vellora-dx\.scr' | head -n1; }
-server_pid() { pgrep -x wineserver | head -n1; }
+scr_pid() { pgrep -x vellora-dx.scr | head -n1; }
+# This prefix's Wine server (others may run): its folder is named after the prefix's inode.
+server_pid() {
+  local inode p
+  inode=$(printf '%x' "$(stat -c %i "$WINEPREFIX")")
+  for p in $(pgrep -x wineserver64; pgrep -x wineserver); do
+    readlink "/proc/$p/cwd" | grep -q -- "-$inode\$" && { echo "$p"; return; }
+  done
+}
 
 cpu_of_pids() { local total=0 p; for p in "$@"; do total=$((total + $(cpu_ns "$p"))); done; echo $total; }
 
@@ -85,7 +92,7 @@ runs=$(by_mode 3 5)
 first() {
   write_ini "$fixtures/large-first" "CHANGE_SECOND=3600" "EFFECT=0"
   if [ "$1" = ours ]; then
-    "$probe" first 10 wine "$work/win/vellora-dx.scr" /s 2>/dev/null
+    "$probe" first 30 "$(command -v wine)" "$work/win/vellora-dx.scr" /s 2>/dev/null
     wineserver -k >/dev/null 2>&1 || true
     wineserver -p
   else
