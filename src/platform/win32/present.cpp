@@ -27,6 +27,29 @@ KeptFrame* KeptOf(Window* window, int width, int height, bool& fresh) {
     return made.get();
 }
 
+// Wine gives a child window of another process's window no drawable of its own: what is drawn
+// through the child's DC goes nowhere there, so the preview paints through its pane's DC too.
+bool UnderWine() {
+    static const bool wine = [] {
+        HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+        return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+    }();
+    return wine;
+}
+
+// Shows the kept frame through the foreign parent's DC, inside the child's rectangle there.
+void PaintThroughParent(const KeptFrame* kept, HWND child, HWND parent, const Rect& changed) {
+    RECT area{};
+    GetClientRect(child, &area);
+    MapWindowPoints(child, parent, reinterpret_cast<POINT*>(&area), 2);
+    HDC dc = GetDCEx(parent, nullptr, DCX_CACHE | DCX_CLIPSIBLINGS);
+    if (dc == nullptr) return;
+    IntersectClipRect(dc, area.left, area.top, area.right, area.bottom);
+    SetViewportOrgEx(dc, area.left, area.top, nullptr);
+    PaintFrame(kept, child, dc, changed);
+    ::ReleaseDC(parent, dc);
+}
+
 // Shows the kept frame on every window that shows it: the window itself where it changed, and
 // the mirrors whole (they scale it).
 void ShowEverywhere(Window* window, const Rect& changed) {
@@ -39,6 +62,8 @@ void ShowEverywhere(Window* window, const Rect& changed) {
         ::ReleaseDC(target, dc);
     };
     paint(window->hwnd, changed);
+    if (window->foreignParent != nullptr && UnderWine())
+        PaintThroughParent(kept, window->hwnd, window->foreignParent, changed);
     for (HWND mirror : window->mirrors) paint(mirror, Rect{});
 }
 
@@ -85,7 +110,11 @@ void PaintFrame(const KeptFrame* kept, HWND target, HDC dc, const Rect& changed)
 }
 
 void PaintPresented(Window* window, HWND target, HDC dc) {
-    PaintFrame(window != nullptr ? window->presented.get() : nullptr, target, dc, Rect{});
+    const KeptFrame* kept = window != nullptr ? window->presented.get() : nullptr;
+    PaintFrame(kept, target, dc, Rect{});
+    if (window != nullptr && target == window->hwnd && window->foreignParent != nullptr &&
+        UnderWine())
+        PaintThroughParent(kept, target, window->foreignParent, Rect{});
 }
 
 int32_t Present(Surface* back, Window* window) {
