@@ -17,16 +17,7 @@ finish() {
 }
 trap finish EXIT
 
-cp "$scr" "$work/vellora-dx.scr"
-cat >"$work/vellora-dx.ini" <<INI
-[SYSTEM]
-PICTURE_FOLDER=Z:$source/resources/samples
-DISPLAY_FILE_KIND=6
-DISPLAY_ORDER=0
-SOUND_MEDIA=0
-EFFECT=0
-CHANGE_SECOND=1
-INI
+copy_show "$scr" "$work" "$source"
 
 wine_start 1280x720x24
 # The host closes its pane when a line comes on its standard input.

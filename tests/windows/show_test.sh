@@ -15,16 +15,7 @@ finish() {
 trap finish EXIT
 
 # The screen saver with its INI beside it, as an installed copy in a writable folder has.
-cp "$scr" "$work/vellora-dx.scr"
-cat >"$work/vellora-dx.ini" <<INI
-[SYSTEM]
-PICTURE_FOLDER=Z:$source/resources/samples
-DISPLAY_FILE_KIND=6
-DISPLAY_ORDER=0
-SOUND_MEDIA=0
-EFFECT=0
-CHANGE_SECOND=1
-INI
+copy_show "$scr" "$work" "$source"
 
 wine_start 1280x720x24
 wine "$work/vellora-dx.scr" /s >"$work/show.log" 2>&1 &

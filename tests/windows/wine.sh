@@ -4,6 +4,8 @@
 #                      the first time (wineboot); exports DISPLAY, WINEPREFIX, WINEDEBUG
 #   wine_stop          ends the Wine server of the prefix and Xvfb (safe to call twice)
 #   screenshot FILE    the whole screen as a PNG
+#   copy_show SCR DIR SOURCE   copies the screen saver into DIR with an INI beside it that
+#                      shows the bundled samples of the source folder, a change a second, no music
 #   wait_for CMD...    runs CMD until it succeeds, for at most $wait_seconds (default 60) seconds
 # Tests run one at a time (the prefix's Wine server is shared), set by CTest.
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xvfb.sh"
@@ -36,4 +38,17 @@ wait_for() {
     if [ $SECONDS -ge $deadline ]; then return 1; fi
     sleep 0.2
   done
+}
+
+copy_show() {
+  cp "$1" "$2/vellora-dx.scr"
+  cat >"$2/vellora-dx.ini" <<INI
+[SYSTEM]
+PICTURE_FOLDER=Z:$3/resources/samples
+DISPLAY_FILE_KIND=6
+DISPLAY_ORDER=0
+SOUND_MEDIA=0
+EFFECT=0
+CHANGE_SECOND=1
+INI
 }
